@@ -1,0 +1,9 @@
+#include "processor/BassmergeProcessor.h"
+
+#include <gtest/gtest.h>
+
+TEST (Processor, FixedAnswersBeforePreparation)
+{
+    BassmergeProcessor processor;
+    EXPECT_EQ (processor.getName(), "Bassmerge");
+}
