@@ -1,0 +1,3 @@
+#include "processor/BassmergeProcessor.h"
+
+#include <gtest/gtest.h>
