@@ -1,5 +1,7 @@
 #include "processor/BassmergeProcessor.h"
 
+#include "editor/BassmergeEditor.h"
+
 #include <cmath>
 #include <limits>
 
@@ -186,7 +188,7 @@ bool BassmergeProcessor::producesMidi() const { return false; }
 
 juce::AudioProcessorEditor* BassmergeProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new BassmergeEditor (*this);
 }
 
 bool BassmergeProcessor::hasEditor() const { return true; }

@@ -9,6 +9,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang-22 libclang-rt-22-dev           # sanitizers, RealtimeSanitizer, libFuzzer
     xvfb xauth fonts-dejavu-core          # the editor's tests run on a virtual display
+    fontconfig-config                     # /etc/fonts/fonts.conf, where JUCE looks for the font folders
 )
 
 missing=()

@@ -1,0 +1,109 @@
+#include "EditorTestSupport.h"
+
+#include <cmath>
+
+using namespace EditorStyle;
+using namespace EditorTesting;
+
+TEST (LookAndFeel, SetsTheTwelvePaletteColours)
+{
+    const std::pair<int, juce::uint32> cases[] = {
+        { juce::ComboBox::backgroundColourId, 0xff252932 },
+        { juce::ComboBox::outlineColourId, 0xff3a404c },
+        { juce::ComboBox::textColourId, 0xffe6e9ef },
+        { juce::PopupMenu::backgroundColourId, 0xff1c1f26 },
+        { juce::PopupMenu::highlightedBackgroundColourId, 0xff288dae }, // widthAccent darkened by 0.4
+        { juce::TextButton::buttonColourId, 0xff252932 },
+        { juce::TextButton::buttonOnColourId, 0xffc47a33 }, // freqAccent darkened by 0.3
+        { juce::TextButton::textColourOffId, 0xffe6e9ef },
+        { juce::TextButton::textColourOnId, 0xff14161b },
+        { juce::Slider::textBoxTextColourId, 0xffe6e9ef },
+        { juce::Slider::textBoxOutlineColourId, 0x00000000 },
+        { juce::Label::textColourId, 0xff8a93a3 },
+    };
+
+    BassmergeEditor::LookAndFeel lookAndFeel;
+
+    for (const auto& [id, argb] : cases)
+        EXPECT_EQ (hex (lookAndFeel.findColour (id)), hex (juce::Colour (argb))) << "colour id 0x" << juce::String::toHexString (id);
+
+    // Everything else keeps the dark scheme.
+    juce::LookAndFeel_V4 darkScheme;
+    for (int id : { (int) juce::Slider::rotarySliderFillColourId, (int) juce::ResizableWindow::backgroundColourId })
+        EXPECT_EQ (lookAndFeel.findColour (id), darkScheme.findColour (id));
+}
+
+//==============================================================================
+namespace
+{
+    constexpr int knobSize = 100; // area 88 after the margins: radius 44, arcs at 41, centre (50, 50)
+    constexpr float centre = 50.0f;
+    constexpr float arcRadius = 41.0f;
+    const juce::Colour knobFill { 0xff10ff10 };
+
+    juce::Point<int> pointAt (float angle, float distance)
+    {
+        return juce::Point<float> (centre + distance * std::sin (angle), centre - distance * std::cos (angle)).roundToInt();
+    }
+
+    juce::Image drawKnob (float sliderPos, bool enabled = true)
+    {
+        BassmergeEditor::LookAndFeel lookAndFeel;
+        juce::Slider slider;
+        slider.setColour (juce::Slider::rotarySliderFillColourId, knobFill);
+        slider.setEnabled (enabled);
+
+        const auto params = slider.getRotaryParameters();
+        juce::Image image (juce::Image::ARGB, knobSize, knobSize, true);
+        juce::Graphics g (image);
+        lookAndFeel.drawRotarySlider (g, 0, 0, knobSize, knobSize, sliderPos, params.startAngleRadians, params.endAngleRadians, slider);
+        return image;
+    }
+} // namespace
+
+TEST (LookAndFeel, DrawsTheRotaryKnobAtItsEnds)
+{
+    const auto params = juce::Slider().getRotaryParameters();
+    const auto start = params.startAngleRadians;
+    const auto end = params.endAngleRadians;
+
+    struct Case
+    {
+        float sliderPos;
+        juce::Colour atStart, nearStart, nearEnd;
+        float pointerAngle;
+    };
+
+    // At the minimum the value arc runs from the start angle to itself: the
+    // framework's stroker turns that zero-length path into nothing, caps included,
+    // so the track shows alone.
+    const Case cases[] = {
+        { 0.0f, outlineColour, outlineColour, outlineColour, start },
+        { 1.0f, knobFill, knobFill, knobFill, end },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.sliderPos);
+        const auto image = drawKnob (c.sliderPos);
+        const auto pixel = [&image] (juce::Point<int> p) { return image.getPixelAt (p.x, p.y); };
+
+        EXPECT_TRUE (coloursMatch (pixel (pointAt (start + 0.3f, arcRadius)), c.nearStart)) << "track near its start";
+        EXPECT_TRUE (coloursMatch (pixel (pointAt (end - 0.3f, arcRadius)), c.nearEnd)) << "track near its end";
+        EXPECT_TRUE (coloursMatch (pixel (pointAt (start, arcRadius)), c.atStart)) << "track at its start";
+        EXPECT_TRUE (coloursMatch (pixel (pointAt (c.pointerAngle, 0.5f * 44.0f)), textColour)) << "pointer";
+        EXPECT_TRUE (coloursMatch (pixel (pointAt (c.pointerAngle + juce::MathConstants<float>::pi, 0.5f * 44.0f)), controlColour))
+            << "disc opposite the pointer";
+        EXPECT_TRUE (coloursMatch (pixel ({ 50, 99 }), juce::Colours::transparentBlack)) << "nothing outside the arcs";
+    }
+}
+
+TEST (LookAndFeel, DrawsADisabledKnobLikeAnEnabledOne)
+{
+    const auto enabled = drawKnob (0.4f, true);
+    const auto disabled = drawKnob (0.4f, false);
+
+    for (int y = 0; y < knobSize; y += 3)
+        for (int x = 0; x < knobSize; x += 3)
+            ASSERT_EQ (enabled.getPixelAt (x, y), disabled.getPixelAt (x, y)) << x << ", " << y;
+}
