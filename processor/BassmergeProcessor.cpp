@@ -57,8 +57,8 @@ namespace
 BassmergeProcessor::BassmergeProcessor()
     : AudioProcessor (BusesProperties()
                           .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                          .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
-    , parameters (*this, nullptr, juce::Identifier ("Bassmerge"), createParameterLayout())
+                          .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      parameters (*this, nullptr, juce::Identifier ("Bassmerge"), createParameterLayout())
 {
 }
 
