@@ -1,5 +1,7 @@
 #include "processor/BassmergeProcessor.h"
 
+#include <cmath>
+
 namespace
 {
     const juce::Identifier idProperty ("id");
@@ -40,6 +42,53 @@ namespace
             restored.appendChild (child, nullptr);
         }
     }
+
+    /** Text that the framework's XML parser cannot be trusted with. It runs past the end of
+        text that is not valid UTF-8 (a lead byte whose sequence is cut short skips the
+        terminating zero), and it loops for ever on a processing instruction ("<?...?>")
+        inside an element that text follows. Saved states never hold either (the only
+        instruction is the declaration in front), so such a blob is refused unparsed,
+        like any unreadable one.
+    */
+    bool textIsSafeToParse (const void* data, int sizeInBytes)
+    {
+        constexpr int headerSize = 8; // the magic and the text length
+
+        if (sizeInBytes <= headerSize)
+            return true; // too short to hold text; the framework refuses it too
+
+        const auto textLength = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+
+        if (textLength <= 0)
+            return true; // no text at all; the framework refuses it too
+
+        const auto* text = static_cast<const char*> (data) + headerSize;
+        const auto numBytes = juce::jmin (sizeInBytes - headerSize, textLength);
+
+        if (! juce::CharPointer_UTF8::isValidString (text, numBytes))
+            return false;
+
+        const auto document = juce::String::fromUTF8 (text, numBytes).trimStart();
+        const auto afterDeclaration = document.startsWith ("<?") ? document.fromFirstOccurrenceOf ("?>", false, false)
+                                                                 : document;
+        return ! afterDeclaration.contains ("<?");
+    }
+
+    /** A value text that reads as not-a-number ("nan") would pass through the parameter's
+        range unclamped and leave the parameter, and the signal path, at NaN. Such a value
+        leaves its parameter as it is, as a missing one does.
+    */
+    void keepParametersWhoseValueIsNotANumber (juce::ValueTree& restored, const juce::AudioProcessorValueTreeState& current)
+    {
+        for (auto child : restored)
+        {
+            const auto id = child.getProperty (idProperty).toString();
+
+            if (current.getParameter (id) != nullptr && child.hasProperty (valueProperty)
+                && std::isnan ((float) child.getProperty (valueProperty)))
+                child.setProperty (valueProperty, current.getRawParameterValue (id)->load(), nullptr);
+        }
+    }
 } // namespace
 
 void BassmergeProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -52,12 +101,16 @@ void BassmergeProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void BassmergeProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    if (! textIsSafeToParse (data, sizeInBytes))
+        return;
+
     const auto xml = getXmlFromBinary (data, sizeInBytes);
 
     if (xml == nullptr || ! xml->hasTagName (parameters.state.getType()))
         return;
 
     auto restored = juce::ValueTree::fromXml (*xml);
+    keepParametersWhoseValueIsNotANumber (restored, parameters);
     appendMissingParameters (restored, parameters);
     parameters.replaceState (restored);
 }

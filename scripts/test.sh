@@ -17,3 +17,59 @@ stage "Release build and test suite (g++)"
 cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Release
 cmake --build build/test -j "$jobs"
 run_headless ctest --test-dir build/test --output-on-failure --no-tests=error -j "$jobs"
+
+#-------------------------------------------------------------------------------
+# The clang configurations. JUCE 7.0.5's headers hold a template constructor that
+# clang 22 rejects when it parses it (gcc never instantiates it); parsing template
+# bodies only when used (-fdelayed-template-parsing) lets them compile unchanged.
+clang_build() { # <build dir> <sanitizer flags> <cmake options...>
+    local dir="$1" flags="$2"
+    shift 2
+    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_C_COMPILER=clang-22 -DCMAKE_CXX_COMPILER=clang++-22 \
+        -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags -fdelayed-template-parsing" \
+        -DCMAKE_C_FLAGS_RELEASE="-O1 -g -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-O1 -g -DNDEBUG" \
+        -DBASSMERGE_COUNT_ALLOCATIONS=OFF -DBASSMERGE_BUILD_BENCHMARKS=OFF "$@"
+}
+
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+
+#-------------------------------------------------------------------------------
+stage "AddressSanitizer and UndefinedBehaviorSanitizer: test suite and corpus replay (clang)"
+# One build serves the suite and the fuzzer: both carry the fuzzer's coverage hooks.
+clang_build build/asan "-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer" \
+    -DBASSMERGE_BUILD_FUZZER=ON
+# The plug-in module itself is not built here: an instrumented shared library cannot link
+# against the sanitizer runtime that only an executable carries, so the tests that load
+# the module run in the g++ stage alone.
+cmake --build build/asan -j "$jobs" --target bassmerge_tests bassmerge_stress_tests bassmerge_state_fuzzer
+run_headless ctest --test-dir build/asan --output-on-failure --no-tests=error -j "$jobs" \
+    -E '^bassmerge_(host|juce_host)_tests_NOT_BUILT$'
+
+#-------------------------------------------------------------------------------
+stage "Saved-state fuzzing for 60 s (libFuzzer)"
+# New inputs go to a scratch corpus; the seed corpus in the repository stays as it is.
+# Anything found is written to build/asan/fuzz-findings/: add it to tests/fuzz/corpus
+# and as a case in tests/SavedStateRegressionTests.cpp once fixed.
+rm -rf build/asan/fuzz-scratch build/asan/fuzz-findings
+mkdir -p build/asan/fuzz-scratch build/asan/fuzz-findings
+run_headless build/asan/tests/fuzz/bassmerge_state_fuzzer \
+    -max_total_time=60 -timeout=10 -print_final_stats=1 \
+    -artifact_prefix=build/asan/fuzz-findings/ \
+    build/asan/fuzz-scratch tests/fuzz/corpus
+
+#-------------------------------------------------------------------------------
+stage "ThreadSanitizer: audio, host and message threads at once (clang)"
+clang_build build/tsan "-fsanitize=thread"
+cmake --build build/tsan -j "$jobs" --target bassmerge_stress_tests
+run_headless ctest --test-dir build/tsan --output-on-failure --no-tests=error -L stress
+
+#-------------------------------------------------------------------------------
+stage "RealtimeSanitizer: processBlock on every path in a real-time context (clang)"
+clang_build build/rtsan "-fsanitize=realtime" -DBASSMERGE_BUILD_RTSAN_TESTS=ON -DBASSMERGE_BUILD_STRESS_TESTS=OFF
+cmake --build build/rtsan -j "$jobs" --target bassmerge_rtsan_tests
+run_headless ctest --test-dir build/rtsan --output-on-failure --no-tests=error -j "$jobs" -L rtsan
+
+#-------------------------------------------------------------------------------
+stage "Benchmarks: processBlock against the plain-loop floor, memory per instance"
+build/test/benchmarks/bassmerge_benchmarks --benchmark_min_time=0.2 --benchmark_counters_tabular=true

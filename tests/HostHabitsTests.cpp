@@ -1,0 +1,251 @@
+// What hosts do that a quick test of one block would not: block sizes that change from
+// call to call, re-activation at another sample rate, extreme levels at extreme sample
+// rates, and bypass.
+
+#include "processor/BassmergeProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+
+    struct Stereo
+    {
+        std::vector<float> left, right;
+    };
+
+    Stereo noise (int numSamples, float amplitude, int seed = 1)
+    {
+        juce::Random random (seed);
+        Stereo signal { std::vector<float> ((size_t) numSamples), std::vector<float> ((size_t) numSamples) };
+
+        for (size_t i = 0; i < (size_t) numSamples; ++i)
+        {
+            signal.left[i] = amplitude * (random.nextFloat() * 2.0f - 1.0f);
+            signal.right[i] = amplitude * (random.nextFloat() * 2.0f - 1.0f);
+        }
+
+        return signal;
+    }
+
+    void setRaw (BassmergeProcessor& processor, juce::StringRef id, float value)
+    {
+        auto* parameter = processor.parameters.getParameter (id);
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    }
+
+    /** Runs the signal through in blocks of the given sizes, repeating the list as needed. */
+    Stereo processInBlocks (BassmergeProcessor& processor, const Stereo& input, const std::vector<int>& blockSizes)
+    {
+        Stereo output = input;
+        juce::MidiBuffer midi;
+        const auto total = (int) input.left.size();
+        size_t nextSize = 0;
+
+        for (int start = 0; start < total;)
+        {
+            const auto size = juce::jmin (blockSizes[nextSize++ % blockSizes.size()], total - start);
+            float* channels[] = { output.left.data() + start, output.right.data() + start };
+            juce::AudioBuffer<float> block (channels, 2, size);
+            processor.processBlock (block, midi);
+            start += size;
+        }
+
+        return output;
+    }
+
+    float largestDifference (const Stereo& a, const Stereo& b)
+    {
+        float largest = 0.0f;
+
+        for (size_t i = 0; i < a.left.size(); ++i)
+            largest = juce::jmax (largest, std::abs (a.left[i] - b.left[i]), std::abs (a.right[i] - b.right[i]));
+
+        return largest;
+    }
+
+    bool allFinite (const Stereo& signal)
+    {
+        for (size_t i = 0; i < signal.left.size(); ++i)
+            if (! std::isfinite (signal.left[i]) || ! std::isfinite (signal.right[i]))
+                return false;
+
+        return true;
+    }
+
+    bool anyNaN (const Stereo& signal)
+    {
+        for (size_t i = 0; i < signal.left.size(); ++i)
+            if (std::isnan (signal.left[i]) || std::isnan (signal.right[i]))
+                return true;
+
+        return false;
+    }
+
+    bool isReading (float value) { return std::isfinite (value) && value >= 0.0f && value <= 200.0f; }
+
+    const std::vector<int> irregularBlockSizes { 1, 17, 512, 3, 0, 4096, 15, 16, 64, 333 };
+    constexpr double sessionRate = 48000.0;
+    constexpr int sessionLength = 48000;
+} // namespace
+
+//==============================================================================
+TEST (HostHabits, BlockSizesThatChangeEveryCallGiveTheSameSteadyOutput)
+{
+    const auto input = noise (sessionLength, 0.5f);
+
+    for (const auto slope : { 0.0f, 1.0f, 2.0f })
+    {
+        SCOPED_TRACE (testing::Message() << "slope " << slope);
+        BassmergeProcessor oneSize, manySizes;
+
+        for (auto* processor : { &oneSize, &manySizes })
+        {
+            setRaw (*processor, "slope", slope);
+            setRaw (*processor, "width", 150.0f);
+            processor->prepareToPlay (sessionRate, 512);
+        }
+
+        // With nothing moving, how the host cuts the stream must not change a single sample.
+        EXPECT_EQ (largestDifference (processInBlocks (oneSize, input, { 512 }),
+                                      processInBlocks (manySizes, input, irregularBlockSizes)),
+                   0.0f);
+        EXPECT_EQ (oneSize.meterIn.load(), manySizes.meterIn.load());
+        EXPECT_EQ (oneSize.meterOut.load(), manySizes.meterOut.load());
+    }
+}
+
+TEST (HostHabits, BlockSizesThatChangeDuringRampsStayCloseToOneBlockSize)
+{
+    const auto input = noise (sessionLength, 0.5f);
+    BassmergeProcessor oneSize, manySizes;
+    Stereo outputs[2];
+    int index = 0;
+
+    for (auto* processor : { &oneSize, &manySizes })
+    {
+        processor->prepareToPlay (sessionRate, 512);
+        setRaw (*processor, "freq", 450.0f);
+        setRaw (*processor, "width", 10.0f);
+        outputs[index] = processInBlocks (*processor, input, index == 0 ? std::vector<int> { 512 } : irregularBlockSizes);
+        ++index;
+    }
+
+    // The filters follow a ramp in steps counted from each block's start, so the cut
+    // shows, but only as the difference of a cutoff held for a few samples longer.
+    EXPECT_TRUE (allFinite (outputs[1]));
+    EXPECT_LT (largestDifference (outputs[0], outputs[1]), 0.01f);
+}
+
+TEST (HostHabits, PreparingAgainAtAnotherRateKeepsTheStateAndStartsCleanly)
+{
+    BassmergeProcessor reactivated;
+    setRaw (reactivated, "freq", 300.0f);
+    setRaw (reactivated, "slope", 2.0f);
+    setRaw (reactivated, "width", 150.0f);
+    reactivated.prepareToPlay (44100.0, 256);
+    processInBlocks (reactivated, noise (44100, 0.5f, 3), { 256 });
+    setRaw (reactivated, "freq", 80.0f); // a ramp is running when the host re-activates
+
+    juce::MemoryBlock stateBefore;
+    reactivated.getStateInformation (stateBefore);
+    reactivated.prepareToPlay (96000.0, 1024);
+
+    juce::MemoryBlock stateAfter;
+    reactivated.getStateInformation (stateAfter);
+    EXPECT_EQ (stateAfter, stateBefore);
+
+    // From then on it behaves exactly as a processor made afresh with that state.
+    BassmergeProcessor fresh;
+    fresh.setStateInformation (stateBefore.getData(), (int) stateBefore.getSize());
+    fresh.prepareToPlay (96000.0, 1024);
+
+    const auto input = noise (96000, 0.5f, 4);
+    EXPECT_EQ (largestDifference (processInBlocks (reactivated, input, { 1024 }), processInBlocks (fresh, input, { 1024 })),
+               0.0f);
+    EXPECT_EQ (reactivated.meterIn.load(), fresh.meterIn.load());
+    EXPECT_EQ (reactivated.meterOut.load(), fresh.meterOut.load());
+}
+
+//==============================================================================
+struct ExtremeCase
+{
+    double sampleRate;
+    float amplitude;
+};
+
+class HostHabitsExtremes : public testing::TestWithParam<ExtremeCase>
+{
+};
+
+TEST_P (HostHabitsExtremes, OutputAndReadingsStayFinite)
+{
+    const auto [sampleRate, amplitude] = GetParam();
+    const auto length = (int) sampleRate / 4;
+
+    for (const auto slope : { 0.0f, 1.0f, 2.0f })
+    {
+        for (const auto listen : { 0.0f, 1.0f })
+        {
+            SCOPED_TRACE (testing::Message() << "slope " << slope << ", listen " << listen);
+            BassmergeProcessor processor;
+            setRaw (processor, "slope", slope);
+            setRaw (processor, "listen", listen);
+            setRaw (processor, "freq", 500.0f);
+            processor.prepareToPlay (sampleRate, 512);
+
+            // The crossover sweeps to the bottom of its range and the width to its top.
+            setRaw (processor, "freq", 20.0f);
+            setRaw (processor, "width", 200.0f);
+
+            const auto output = processInBlocks (processor, noise (length, amplitude), irregularBlockSizes);
+            EXPECT_FALSE (anyNaN (output));
+            EXPECT_TRUE (isReading (processor.meterIn.load()));
+            EXPECT_TRUE (isReading (processor.meterOut.load()));
+        }
+    }
+}
+
+std::vector<ExtremeCase> extremeCases()
+{
+    std::vector<ExtremeCase> cases;
+
+    for (const auto rate : { 8000.0, 11025.0, 22050.0, 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0, 352800.0, 384000.0 })
+        // From tiny (1e-30) to 1e37, near the top of the
+        // float range: around 3e38 the sum of left and right itself overflows.
+        for (const auto amplitude : { 1.0e-30f, 1.0e-3f, 1.0f, 1.0e6f, 1.0e15f, 1.0e37f })
+            cases.push_back ({ rate, amplitude });
+
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P (SampleRatesAndLevels,
+                          HostHabitsExtremes,
+                          testing::ValuesIn (extremeCases()),
+                          [] (const testing::TestParamInfo<ExtremeCase>& info) {
+                              return std::to_string ((int) info.param.sampleRate) + "Hz_level"
+                                     + std::to_string (info.index % 6);
+                          });
+
+//==============================================================================
+TEST (HostHabits, FrameworkBypassPassesAudioUnchanged)
+{
+    BassmergeProcessor processor;
+    setRaw (processor, "width", 0.0f);
+    setRaw (processor, "listen", 1.0f);
+    processor.prepareToPlay (sessionRate, 512);
+
+    const auto input = noise (512, 0.5f);
+    auto output = input;
+    float* channels[] = { output.left.data(), output.right.data() };
+    juce::AudioBuffer<float> block (channels, 2, 512);
+    juce::MidiBuffer midi;
+
+    processor.processBlockBypassed (block, midi);
+
+    EXPECT_EQ (largestDifference (output, input), 0.0f);
+    EXPECT_EQ (processor.meterIn.load(), 0.0f); // the processor's own block did not run
+}
