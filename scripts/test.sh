@@ -29,7 +29,7 @@ clang_build() { # <build dir> <sanitizer flags> <cmake options...>
         -DCMAKE_C_COMPILER=clang-22 -DCMAKE_CXX_COMPILER=clang++-22 \
         -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags -fdelayed-template-parsing" \
         -DCMAKE_C_FLAGS_RELEASE="-O1 -g -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-O1 -g -DNDEBUG" \
-        -DBASSMERGE_COUNT_ALLOCATIONS=OFF -DBASSMERGE_BUILD_BENCHMARKS=OFF "$@"
+        -DBASSMERGE_COUNT_ALLOCATIONS=OFF -DBASSMERGE_BUILD_BENCHMARKS=OFF -DBASSMERGE_LTO=OFF "$@"
 }
 
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
