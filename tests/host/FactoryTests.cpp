@@ -156,6 +156,21 @@ namespace
         { componentClassWords, "Audio Module Class" },
         { controllerClassWords, "Component Controller Class" },
     };
+
+    /** The fields that the 8-bit and the 16-bit class records share. */
+    template <typename ClassRecord>
+    void expectClassRecord (const ClassRecord& info, const ExpectedClass& expected)
+    {
+        EXPECT_EQ (wordsOf (info.cid), expected.cid);
+        EXPECT_EQ (info.cardinality, PClassInfo::kManyInstances);
+        EXPECT_EQ (paddedText (info.category), expected.category);
+        EXPECT_EQ (paddedText (info.name), "Bassmerge");
+        EXPECT_EQ (info.classFlags, 0u);
+        EXPECT_EQ (paddedText (info.subCategories), "Fx|Spatial");
+        EXPECT_EQ (paddedText (info.vendor), "Quillfern");
+        EXPECT_EQ (paddedText (info.version), "0.1.0");
+        EXPECT_EQ (paddedText (info.sdkVersion), expectedSdkVersion);
+    }
 } // namespace
 
 TEST (PluginFactory, OffersTheComponentThenItsController)
@@ -170,29 +185,13 @@ TEST (PluginFactory, OffersTheComponentThenItsController)
 
         PClassInfo2 info {};
         ASSERT_EQ (factory->getClassInfo2 (index, &info), kResultOk);
-        EXPECT_EQ (wordsOf (info.cid), expected.cid);
+        expectClassRecord (info, expected);
         EXPECT_EQ (std::memcmp (info.cid, identifierFromWords (expected.cid[0], expected.cid[1], expected.cid[2], expected.cid[3]).data(), 16), 0);
-        EXPECT_EQ (info.cardinality, PClassInfo::kManyInstances);
         EXPECT_EQ (info.cardinality, 0x7FFFFFFF);
-        EXPECT_EQ (paddedText (info.category), expected.category);
-        EXPECT_EQ (paddedText (info.name), "Bassmerge");
-        EXPECT_EQ (info.classFlags, 0u);
-        EXPECT_EQ (paddedText (info.subCategories), "Fx|Spatial");
-        EXPECT_EQ (paddedText (info.vendor), "Quillfern");
-        EXPECT_EQ (paddedText (info.version), "0.1.0");
-        EXPECT_EQ (paddedText (info.sdkVersion), expectedSdkVersion);
 
         PClassInfoW wide {};
         ASSERT_EQ (factory->getClassInfoUnicode (index, &wide), kResultOk);
-        EXPECT_EQ (std::memcmp (wide.cid, info.cid, sizeof (TUID)), 0);
-        EXPECT_EQ (wide.cardinality, PClassInfo::kManyInstances);
-        EXPECT_EQ (paddedText (wide.category), expected.category);
-        EXPECT_EQ (paddedText (wide.name), "Bassmerge");
-        EXPECT_EQ (wide.classFlags, 0u);
-        EXPECT_EQ (paddedText (wide.subCategories), "Fx|Spatial");
-        EXPECT_EQ (paddedText (wide.vendor), "Quillfern");
-        EXPECT_EQ (paddedText (wide.version), "0.1.0");
-        EXPECT_EQ (paddedText (wide.sdkVersion), expectedSdkVersion);
+        expectClassRecord (wide, expected);
 
         PClassInfo basic {};
         ASSERT_EQ (factory->getClassInfo (index, &basic), kResultOk);
