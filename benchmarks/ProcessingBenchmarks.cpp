@@ -1,12 +1,17 @@
 // processBlock against a floor: the same filter cascade and energy updates written as
 // one plain loop over float arrays, measured in the same run. Every processing case
-// reports vs_floor, its time per block divided by the floor's for the same slope.
+// reports vs_floor, its time per block divided by the floor's for the same slope. The
+// built module's process call, as a host makes it, also reports vs_direct: its time
+// divided by that of processBlock with the same settings, the cost of the wrapper.
 //
 //   build/bench/benchmarks/bassmerge_benchmarks --benchmark_counters_tabular=true
 
-#include "HeapCounter.h"
-
 #include "processor/BassmergeProcessor.h"
+#include "tests/support/AllocationCounter.h"
+
+#if BASSMERGE_BENCHMARK_HOSTED
+ #include "Vst3Module.h"
+#endif
 
 #include <benchmark/benchmark.h>
 
@@ -140,8 +145,8 @@ namespace
     //==============================================================================
     using Clock = std::chrono::steady_clock;
 
-    /** Nanoseconds per block of the floor, per slope, from the last floor case run. */
-    std::map<int, double> floorNanosPerBlock;
+    /** Nanoseconds per block, per slope, from the last floor and steady processBlock cases run. */
+    std::map<int, double> floorNanosPerBlock, directNanosPerBlock;
 
     double nanosPerBlock (Clock::duration elapsed, benchmark::IterationCount iterations)
     {
@@ -153,6 +158,17 @@ namespace
         state.SetItemsProcessed (state.iterations() * blockSize);
         state.counters["per_sample"] = benchmark::Counter ((double) (state.iterations() * blockSize),
                                                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    }
+
+    /** The ratio of a time per block to one measured earlier in the run for the same slope,
+        or an error when that case was filtered out.
+    */
+    void reportRatio (benchmark::State& state, const char* name, double nanos, const std::map<int, double>& reference, int slope)
+    {
+        if (const auto found = reference.find (slope); found != reference.end())
+            state.counters[name] = nanos / found->second;
+        else
+            state.SkipWithError ("a case this one is compared with was not run for its slope (filter it in)");
     }
 
     void setRaw (BassmergeProcessor& processor, juce::StringRef id, float value)
@@ -219,14 +235,62 @@ static void ProcessBlock (benchmark::State& state)
 
     const auto elapsed = nanosPerBlock (Clock::now() - start, state.iterations());
     reportPerSample (state);
+    reportRatio (state, "vs_floor", elapsed, floorNanosPerBlock, slope);
 
-    if (const auto floor = floorNanosPerBlock.find (slope); floor != floorNanosPerBlock.end())
-        state.counters["vs_floor"] = elapsed / floor->second;
-    else
-        state.SkipWithError ("the floor for this slope was not measured in this run (filter it in)");
+    if (! ramping)
+        directNanosPerBlock[slope] = elapsed;
 
     state.SetLabel (std::string (slopeNames[slope]) + (ramping ? " ramping" : " steady"));
 }
+
+#if BASSMERGE_BENCHMARK_HOSTED
+/** The steady processBlock case's settings, sent through the module's process call. */
+static void HostedProcess (benchmark::State& state)
+{
+    enum HostParameterIndex
+    {
+        freqIndex,
+        slopeIndex,
+        widthIndex
+    };
+
+    constexpr double maxSlope = 2.0, maxWidth = 2.0;
+
+    const auto slope = (int) state.range (0);
+    auto factory = host::bassmergeModule().getFactory();
+    host::PluginInstance plugin { *factory };
+    host::AudioSession session { plugin, sampleRate, blockSize };
+
+    host::ParameterChanges changes;
+    changes.add (plugin.parameterId (slopeIndex), slope / maxSlope);
+    changes.add (plugin.parameterId (widthIndex), width / maxWidth);
+    changes.add (plugin.parameterId (freqIndex), 0.5); // the crossover's range puts 120 Hz at its middle
+
+    NoiseSource noise;
+    host::StereoBuffer input (blockSize), output (blockSize);
+    noise.copyNextBlock (input.left.data(), input.right.data());
+
+    if (session.process (input, output, &changes) != Steinberg::kResultOk)
+        state.SkipWithError ("the module's process call failed");
+
+    const auto start = Clock::now();
+
+    for (auto _ : state)
+    {
+        noise.copyNextBlock (input.left.data(), input.right.data());
+        session.process (input, output);
+        benchmark::DoNotOptimize (output.left.data());
+        benchmark::DoNotOptimize (output.right.data());
+        benchmark::ClobberMemory();
+    }
+
+    const auto elapsed = nanosPerBlock (Clock::now() - start, state.iterations());
+    reportPerSample (state);
+    reportRatio (state, "vs_floor", elapsed, floorNanosPerBlock, slope);
+    reportRatio (state, "vs_direct", elapsed, directNanosPerBlock, slope);
+    state.SetLabel (std::string (slopeNames[slope]) + " steady, hosted");
+}
+#endif
 
 static void MemoryPerInstance (benchmark::State& state)
 {
@@ -234,7 +298,7 @@ static void MemoryPerInstance (benchmark::State& state)
 
     for (auto _ : state)
     {
-        HeapCounter counter;
+        AllocationCounter counter;
         auto processor = std::make_unique<BassmergeProcessor>();
         processor->prepareToPlay (sampleRate, blockSize);
         bytes = counter.bytes();
@@ -250,7 +314,11 @@ static void MemoryPerInstance (benchmark::State& state)
     state.counters["object_bytes"] = (double) sizeof (BassmergeProcessor);
 }
 
-// The floors run first, so that each processing case finds its own.
+// The floors run first, and processBlock before the hosted calls, so that each case
+// finds the ones it is compared with.
 BENCHMARK (Floor)->ArgName ("slope")->DenseRange (0, 2);
 BENCHMARK (ProcessBlock)->ArgNames ({ "slope", "ramping" })->ArgsProduct ({ { 0, 1, 2 }, { 0, 1 } });
+#if BASSMERGE_BENCHMARK_HOSTED
+BENCHMARK (HostedProcess)->ArgName ("slope")->DenseRange (0, 2);
+#endif
 BENCHMARK (MemoryPerInstance);

@@ -38,13 +38,12 @@ export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 stage "AddressSanitizer and UndefinedBehaviorSanitizer: test suite and corpus replay (clang)"
 # One build serves the suite and the fuzzer: both carry the fuzzer's coverage hooks.
 clang_build build/asan "-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer" \
-    -DBASSMERGE_BUILD_FUZZER=ON
-# The plug-in module itself is not built here: an instrumented shared library cannot link
-# against the sanitizer runtime that only an executable carries, so the tests that load
-# the module run in the g++ stage alone.
-cmake --build build/asan -j "$jobs" --target bassmerge_tests bassmerge_stress_tests bassmerge_state_fuzzer
-run_headless ctest --test-dir build/asan --output-on-failure --no-tests=error -j "$jobs" \
-    -E '^bassmerge_(host|juce_host)_tests_NOT_BUILT$'
+    -DBASSMERGE_BUILD_FUZZER=ON -DBASSMERGE_SANITIZED_MODULE=ON
+# The instrumented module is built too, and the host tests load it: its sanitizer symbols
+# resolve against the runtime that the loading test program carries.
+cmake --build build/asan -j "$jobs" --target bassmerge_tests bassmerge_stress_tests bassmerge_state_fuzzer \
+    bassmerge_host_tests bassmerge_juce_host_tests
+run_headless ctest --test-dir build/asan --output-on-failure --no-tests=error -j "$jobs"
 
 #-------------------------------------------------------------------------------
 stage "Saved-state fuzzing for 60 s (libFuzzer)"

@@ -1,6 +1,6 @@
 // What hosts do that a quick test of one block would not: block sizes that change from
 // call to call, re-activation at another sample rate, extreme levels at extreme sample
-// rates, and bypass.
+// rates. Bypass is the wrapper's parameter: tests/host/HostBypassTests.cpp drives it.
 
 #include "processor/BassmergeProcessor.h"
 
@@ -229,23 +229,3 @@ INSTANTIATE_TEST_SUITE_P (SampleRatesAndLevels,
                               return std::to_string ((int) info.param.sampleRate) + "Hz_level"
                                      + std::to_string (info.index % 6);
                           });
-
-//==============================================================================
-TEST (HostHabits, FrameworkBypassPassesAudioUnchanged)
-{
-    BassmergeProcessor processor;
-    setRaw (processor, "width", 0.0f);
-    setRaw (processor, "listen", 1.0f);
-    processor.prepareToPlay (sessionRate, 512);
-
-    const auto input = noise (512, 0.5f);
-    auto output = input;
-    float* channels[] = { output.left.data(), output.right.data() };
-    juce::AudioBuffer<float> block (channels, 2, 512);
-    juce::MidiBuffer midi;
-
-    processor.processBlockBypassed (block, midi);
-
-    EXPECT_EQ (largestDifference (output, input), 0.0f);
-    EXPECT_EQ (processor.meterIn.load(), 0.0f); // the processor's own block did not run
-}

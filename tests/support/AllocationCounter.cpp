@@ -18,11 +18,15 @@ namespace
     thread_local bool counting = false;
     thread_local std::size_t allocationCount = 0;
     thread_local std::size_t freeCount = 0;
+    thread_local std::size_t byteCount = 0;
 
-    void noteAllocation() noexcept
+    void noteAllocation (std::size_t size) noexcept
     {
         if (counting)
+        {
             ++allocationCount;
+            byteCount += size;
+        }
     }
 
     void noteFree (void* p) noexcept
@@ -33,7 +37,7 @@ namespace
 
     void* allocateOrThrow (std::size_t size)
     {
-        noteAllocation();
+        noteAllocation (size);
 
         if (auto* p = __libc_malloc (size == 0 ? 1 : size))
             return p;
@@ -43,7 +47,7 @@ namespace
 
     void* allocateAlignedOrThrow (std::size_t size, std::align_val_t alignment)
     {
-        noteAllocation();
+        noteAllocation (size);
 
         if (auto* p = __libc_memalign ((std::size_t) alignment, size == 0 ? 1 : size))
             return p;
@@ -60,7 +64,10 @@ namespace
 
 //==============================================================================
 AllocationCounter::AllocationCounter() noexcept
-    : allocationsAtStart (allocationCount), freesAtStart (freeCount), wasCounting (counting)
+    : allocationsAtStart (allocationCount),
+      freesAtStart (freeCount),
+      bytesAtStart (byteCount),
+      wasCounting (counting)
 {
     counting = true;
 }
@@ -69,43 +76,44 @@ AllocationCounter::~AllocationCounter() noexcept { counting = wasCounting; }
 
 std::size_t AllocationCounter::allocations() const noexcept { return allocationCount - allocationsAtStart; }
 std::size_t AllocationCounter::frees() const noexcept { return freeCount - freesAtStart; }
+std::size_t AllocationCounter::bytes() const noexcept { return byteCount - bytesAtStart; }
 
 //==============================================================================
 extern "C"
 {
     void* malloc (std::size_t size)
     {
-        noteAllocation();
+        noteAllocation (size);
         return __libc_malloc (size);
     }
 
     void* calloc (std::size_t count, std::size_t size)
     {
-        noteAllocation();
+        noteAllocation (count * size);
         return __libc_calloc (count, size);
     }
 
     void* realloc (void* p, std::size_t size)
     {
-        noteAllocation();
+        noteAllocation (size);
         return __libc_realloc (p, size);
     }
 
     void* memalign (std::size_t alignment, std::size_t size)
     {
-        noteAllocation();
+        noteAllocation (size);
         return __libc_memalign (alignment, size);
     }
 
     void* aligned_alloc (std::size_t alignment, std::size_t size)
     {
-        noteAllocation();
+        noteAllocation (size);
         return __libc_memalign (alignment, size);
     }
 
     int posix_memalign (void** result, std::size_t alignment, std::size_t size)
     {
-        noteAllocation();
+        noteAllocation (size);
         *result = __libc_memalign (alignment, size);
         return *result != nullptr ? 0 : ENOMEM;
     }
@@ -117,12 +125,12 @@ void* operator new (std::size_t size) { return allocateOrThrow (size); }
 void* operator new[] (std::size_t size) { return allocateOrThrow (size); }
 void* operator new (std::size_t size, const std::nothrow_t&) noexcept
 {
-    noteAllocation();
+    noteAllocation (size);
     return __libc_malloc (size == 0 ? 1 : size);
 }
 void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
 {
-    noteAllocation();
+    noteAllocation (size);
     return __libc_malloc (size == 0 ? 1 : size);
 }
 void* operator new (std::size_t size, std::align_val_t alignment) { return allocateAlignedOrThrow (size, alignment); }

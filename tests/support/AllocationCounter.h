@@ -4,8 +4,9 @@
 
 /** Counts calls of the global allocation functions (operator new and delete, malloc,
     calloc, realloc, free and their relatives) made on the calling thread while an
-    instance is alive. Linking AllocationCounter.cpp replaces those functions in the
-    test binary.
+    instance is alive, and the bytes the allocations asked for. Linking
+    AllocationCounter.cpp replaces those functions in the program; a program that
+    exports its symbols counts the calls of the shared libraries it loads too.
 */
 class AllocationCounter
 {
@@ -16,10 +17,13 @@ public:
     std::size_t allocations() const noexcept;
     std::size_t frees() const noexcept;
 
+    /** The bytes asked for by the allocations counted (a realloc counts its new size). */
+    std::size_t bytes() const noexcept;
+
     AllocationCounter (const AllocationCounter&) = delete;
     AllocationCounter& operator= (const AllocationCounter&) = delete;
 
 private:
-    std::size_t allocationsAtStart, freesAtStart;
+    std::size_t allocationsAtStart, freesAtStart, bytesAtStart;
     bool wasCounting;
 };

@@ -134,7 +134,11 @@ MemoryStream::MemoryStream (std::vector<std::uint8_t> initialContent)
 tresult PLUGIN_API MemoryStream::read (void* buffer, int32 numBytes, int32* numBytesRead)
 {
     const auto count = std::min ((std::size_t) std::max (numBytes, 0), bytes.size() - position);
-    std::memcpy (buffer, bytes.data() + position, count);
+
+    // An empty stream's data() may be null, which memcpy must not be given even for no bytes.
+    if (count > 0)
+        std::memcpy (buffer, bytes.data() + position, count);
+
     position += count;
 
     if (numBytesRead != nullptr)
@@ -150,7 +154,10 @@ tresult PLUGIN_API MemoryStream::write (void* buffer, int32 numBytes, int32* num
 
     const auto count = (std::size_t) numBytes;
     bytes.resize (std::max (bytes.size(), position + count));
-    std::memcpy (bytes.data() + position, buffer, count);
+
+    if (count > 0)
+        std::memcpy (bytes.data() + position, buffer, count);
+
     position += count;
 
     if (numBytesWritten != nullptr)
