@@ -9,16 +9,6 @@ using namespace Steinberg;
 
 namespace
 {
-    enum ParameterIndex
-    {
-        freq,
-        slope,
-        width,
-        listen,
-        bypass,
-        numParameters
-    };
-
     struct ExpectedParameter
     {
         const char* identifier;

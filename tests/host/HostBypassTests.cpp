@@ -6,40 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <random>
 
 using namespace host;
 using namespace Steinberg;
 
 namespace
 {
-    enum ParameterIndex
-    {
-        freq,
-        slope,
-        width,
-        listen,
-        bypass
-    };
-
     constexpr double sampleRate = 48000.0;
     constexpr int blockSize = 512;
     constexpr int blocksPerStretch = 47; // half a second: the width ramp is over well before its end
-
-    StereoBuffer noise (int numSamples, unsigned seed)
-    {
-        std::minstd_rand random (seed);
-        std::uniform_real_distribution<float> uniform (-0.5f, 0.5f);
-        StereoBuffer signal (numSamples);
-
-        for (int i = 0; i < numSamples; ++i)
-        {
-            signal.left[(std::size_t) i] = uniform (random);
-            signal.right[(std::size_t) i] = uniform (random);
-        }
-
-        return signal;
-    }
 
     bool sameSamples (const StereoBuffer& a, const StereoBuffer& b)
     {

@@ -14,14 +14,6 @@ namespace
     constexpr int blockSize = 512;
     constexpr double signalSeconds = 0.5;
 
-    enum ParameterIndex
-    {
-        freq,
-        slope,
-        width,
-        listen
-    };
-
     /** A tone with a mid part and a side part that is out of phase with it: left and right differ. */
     StereoBuffer toneWithSide (double sampleRate, double hz, double midLevel, double sideLevel)
     {

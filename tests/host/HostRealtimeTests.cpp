@@ -10,7 +10,6 @@
 
  #include <algorithm>
  #include <optional>
- #include <random>
  #include <tuple>
 
 using namespace host;
@@ -18,14 +17,6 @@ using namespace Steinberg;
 
 namespace
 {
-    enum ParameterIndex
-    {
-        freq,
-        slope,
-        width,
-        listen
-    };
-
     struct CallCounts
     {
         std::size_t allocations = 0, frees = 0, bytes = 0;
@@ -53,21 +44,6 @@ namespace
     constexpr int maxBlockSize = 4096;
     constexpr double secondsPerCase = 0.125; // more than two crossover ramps
     constexpr double secondsBetweenChanges = 0.025; // changes land in the middle of running ramps
-
-    StereoBuffer noise (int numSamples, unsigned seed)
-    {
-        std::minstd_rand random (seed);
-        std::uniform_real_distribution<float> uniform (-0.5f, 0.5f);
-        StereoBuffer signal (numSamples);
-
-        for (int i = 0; i < numSamples; ++i)
-        {
-            signal.left[(std::size_t) i] = uniform (random);
-            signal.right[(std::size_t) i] = uniform (random);
-        }
-
-        return signal;
-    }
 
     struct HostRealtimeTest : testing::TestWithParam<double>
     {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <random>
 #include <stdexcept>
 
 namespace host
@@ -452,6 +453,22 @@ std::array<char, 16> identifierFromWords (uint32 w0, uint32 w1, uint32 w2, uint3
     std::array<char, 16> bytes {};
     std::memcpy (bytes.data(), id, bytes.size());
     return bytes;
+}
+
+//==============================================================================
+StereoBuffer noise (int numSamples, unsigned seed)
+{
+    std::minstd_rand random (seed);
+    std::uniform_real_distribution<float> uniform (-0.5f, 0.5f);
+    StereoBuffer signal (numSamples);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        signal.left[(std::size_t) i] = uniform (random);
+        signal.right[(std::size_t) i] = uniform (random);
+    }
+
+    return signal;
 }
 
 } // namespace host

@@ -210,6 +210,22 @@ struct StereoBuffer
     std::vector<float> left, right;
 };
 
+/** Uniform noise in both channels, the same for the same seed. */
+StereoBuffer noise (int numSamples, unsigned seed);
+
+/** The plug-in's parameters by their place in the controller's list: the processor's four,
+    then the framework's bypass switch.
+*/
+enum ParameterIndex
+{
+    freq,
+    slope,
+    width,
+    listen,
+    bypass,
+    numParameters
+};
+
 /** A processing session of a plug-in instance: the stereo arrangement set, processing
     set up at a sample rate, the component activated and processing switched on; the
     destructor switches them off again. process() hands one block to IAudioProcessor::process
