@@ -49,7 +49,7 @@ run_headless ctest --test-dir build/asan --output-on-failure --no-tests=error -j
 stage "Saved-state fuzzing for 60 s (libFuzzer)"
 # New inputs go to a scratch corpus; the seed corpus in the repository stays as it is.
 # Anything found is written to build/asan/fuzz-findings/: add it to tests/fuzz/corpus
-# and as a case in tests/SavedStateRegressionTests.cpp once fixed.
+# and as a case in tests/SavedStateTests.cpp once fixed.
 rm -rf build/asan/fuzz-scratch build/asan/fuzz-findings
 mkdir -p build/asan/fuzz-scratch build/asan/fuzz-findings
 run_headless build/asan/tests/fuzz/bassmerge_state_fuzzer \

@@ -185,6 +185,14 @@ namespace
         { "cut off inside the text", blob (validText), 60 },
         { "another plug-in's state", blob (stateText ("<OtherPlugin><PARAM id=\"freq\" value=\"20.0\"/></OtherPlugin>")), -1 },
         { "root named with a prefix", blob (stateText ("<BassmergeX><PARAM id=\"freq\" value=\"20.0\"/></BassmergeX>")), -1 },
+
+        // The framework's XML parser reads past the end of text that is not valid UTF-8,
+        // and never returns from a processing instruction inside an element that text follows.
+        { "bytes that start no UTF-8 sequence", blob (stateText ("<Bassmerge><PARAM id=\"freq\" \xff\xff value=\"20.0\"/></Bassmerge>")), -1 },
+        { "a lone UTF-8 continuation byte", blob (stateText ("<Bassmerge><PARAM id=\"freq\" \x80 value=\"20.0\"/></Bassmerge>")), -1 },
+        { "a UTF-8 sequence cut short", blob (stateText ("<Bassmerge><PARAM id=\"freq\" \xe2\x82 value=\"20.0\"/></Bassmerge>")), -1 },
+        { "an instruction inside the root", blob (stateText ("<Bassmerge><?pi?> text<PARAM id=\"freq\" value=\"20.0\"/></Bassmerge>")), -1 },
+        { "a second declaration inside the root", blob (stateText ("<Bassmerge><PARAM id=\"freq\" value=\"20.0\"/><?xml version=\"1.0\"?>x</Bassmerge>")), -1 },
     };
 } // namespace
 
@@ -289,4 +297,39 @@ TEST_F (SavedStateTest, WhatNamesNothingIsKeptForTheNextSave)
     restore (blob (withExtras));
 
     EXPECT_EQ (save(), blob (withExtras));
+}
+
+//==============================================================================
+// A value that reads as not-a-number would pass through the parameter's range unclamped
+// and leave the parameter, and the filters with it, at NaN. It leaves the parameter as it
+// was, while the same blob sets the others; the next save holds the kept value.
+TEST_F (SavedStateTest, ValueThatIsNotANumberLeavesItsParameterAsItWas)
+{
+    const Values inBlob { { "freq", 500.0f }, { "listen", 0.0f }, { "slope", 0.0f }, { "width", 0.0f } };
+
+    for (const std::string notANumber : { "nan", "-nan", "NaN" })
+    {
+        for (const auto& unreadable : inBlob)
+        {
+            const auto& unreadableId = unreadable.first;
+            SCOPED_TRACE (unreadableId + " = " + notANumber);
+            setNonDefaults();
+            auto expected = values();
+            std::string children;
+
+            for (const auto& [id, value] : inBlob)
+            {
+                const auto text = id == unreadableId ? notANumber : std::to_string (value);
+                children += "<PARAM id=\"" + id + "\" value=\"" + text + "\"/>";
+
+                if (id != unreadableId)
+                    expected[id] = value;
+            }
+
+            restore (blob (stateText ("<Bassmerge>" + children + "</Bassmerge>")));
+
+            EXPECT_EQ (values(), expected);
+            EXPECT_EQ (save().find ("nan"), std::string::npos);
+        }
+    }
 }
