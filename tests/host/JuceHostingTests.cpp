@@ -14,6 +14,10 @@ namespace
 
     juce::File bassmergeBundle()
     {
+        // BASSMERGE_VST3_BUNDLE points the tests at another bundle, such as the installed one.
+        if (const auto bundle = juce::SystemStats::getEnvironmentVariable ("BASSMERGE_VST3_BUNDLE", {}); bundle.isNotEmpty())
+            return juce::File (bundle);
+
         // The build passes the module file; the bundle is the folder three levels up.
         return juce::File (BASSMERGE_VST3_MODULE_FILE).getParentDirectory().getParentDirectory().getParentDirectory();
     }

@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -77,6 +78,10 @@ IPtr<IPluginFactory> Vst3Module::getFactory() const
 
 std::filesystem::path bassmergeBundle()
 {
+    // BASSMERGE_VST3_BUNDLE points the tests at another bundle, such as the installed one.
+    if (const auto* bundle = std::getenv ("BASSMERGE_VST3_BUNDLE"); bundle != nullptr && *bundle != 0)
+        return bundle;
+
     // The build passes the module file; the bundle is the folder three levels up.
     return std::filesystem::path (BASSMERGE_VST3_MODULE_FILE).parent_path().parent_path().parent_path();
 }
