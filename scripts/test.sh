@@ -12,11 +12,25 @@ run_headless() { xvfb-run -a -s "-screen 0 1280x1024x24" "$@"; }
 
 stage() { printf '\n==== %s ====\n' "$1"; }
 
+# Runs CTest headless and adds its cases to the totals of the closing line.
+cases_passed=0
+cases_skipped=0
+run_ctest() {
+    local log total skipped
+    log="$(mktemp)"
+    run_headless ctest --output-on-failure --no-tests=error "$@" | tee "$log"
+    total="$(sed -n 's/.* tests failed out of \([0-9]*\)$/\1/p' "$log" | tail -n 1)"
+    skipped="$(grep -c '(Skipped)$' "$log" || true)"
+    cases_passed=$(( cases_passed + total - skipped ))
+    cases_skipped=$(( cases_skipped + skipped ))
+    rm -f "$log"
+}
+
 #-------------------------------------------------------------------------------
 stage "Release build and test suite (g++)"
 cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Release
 cmake --build build/test -j "$jobs"
-run_headless ctest --test-dir build/test --output-on-failure --no-tests=error -j "$jobs"
+run_ctest --test-dir build/test -j "$jobs"
 
 #-------------------------------------------------------------------------------
 # The clang configurations. JUCE 7.0.5's headers hold a template constructor that
@@ -43,7 +57,7 @@ clang_build build/asan "-fsanitize=fuzzer-no-link,address,undefined -fno-omit-fr
 # resolve against the runtime that the loading test program carries.
 cmake --build build/asan -j "$jobs" --target bassmerge_tests bassmerge_stress_tests bassmerge_state_fuzzer \
     bassmerge_host_tests bassmerge_juce_host_tests
-run_headless ctest --test-dir build/asan --output-on-failure --no-tests=error -j "$jobs"
+run_ctest --test-dir build/asan -j "$jobs"
 
 #-------------------------------------------------------------------------------
 stage "Saved-state fuzzing for 60 s (libFuzzer)"
@@ -61,14 +75,17 @@ run_headless build/asan/tests/fuzz/bassmerge_state_fuzzer \
 stage "ThreadSanitizer: audio, host and message threads at once (clang)"
 clang_build build/tsan "-fsanitize=thread"
 cmake --build build/tsan -j "$jobs" --target bassmerge_stress_tests
-run_headless ctest --test-dir build/tsan --output-on-failure --no-tests=error -L stress
+run_ctest --test-dir build/tsan -L stress
 
 #-------------------------------------------------------------------------------
 stage "RealtimeSanitizer: processBlock on every path in a real-time context (clang)"
 clang_build build/rtsan "-fsanitize=realtime" -DBASSMERGE_BUILD_RTSAN_TESTS=ON -DBASSMERGE_BUILD_STRESS_TESTS=OFF
 cmake --build build/rtsan -j "$jobs" --target bassmerge_rtsan_tests
-run_headless ctest --test-dir build/rtsan --output-on-failure --no-tests=error -j "$jobs" -L rtsan
+run_ctest --test-dir build/rtsan -j "$jobs" -L rtsan
 
 #-------------------------------------------------------------------------------
 stage "Benchmarks: processBlock against the plain-loop floor, memory per instance"
 build/test/benchmarks/bassmerge_benchmarks --benchmark_min_time=0.2 --benchmark_counters_tabular=true
+
+# Every stage above stops the script on a failure, so reaching this line means none failed.
+printf '\nsummary: %d passed, 0 failed, %d skipped\n' "$cases_passed" "$cases_skipped"
