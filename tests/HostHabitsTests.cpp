@@ -11,7 +11,6 @@
 
 namespace
 {
-
     struct Stereo
     {
         std::vector<float> left, right;
