@@ -1,28 +1,105 @@
 #include "EditorTestSupport.h"
 
 using namespace EditorTesting;
-using namespace EditorStyle;
+using namespace ExpectedPalette;
 
 namespace
 {
-    constexpr int bandRow = 100;      // inside the band, clear of its texts
-    constexpr int bandTopRow = 62;    // inside the band, above its texts
-    constexpr int inBarColumn = 494;  // middle of the IN track (478 to 510)
-    constexpr int outBarColumn = 546; // middle of the OUT track (530 to 562)
-    constexpr int barFootRow = 264;   // just above the tracks' bottom at 268
+    constexpr int bandTopRow = 62; // inside the band, above its texts
 
-    /** Pixels in an area that carry the opaque orange of the band's texts. */
-    int countMonoTextPixels (const juce::Image& image, juce::Rectangle<int> area)
+    const auto centredLeft = juce::Justification::centredLeft;
+    const auto centredRight = juce::Justification::centredRight;
+    const auto centred = juce::Justification::centred;
+
+    /** A setting of the window, with what it must show worked out by hand at the width of 620. */
+    struct PaintCase
     {
-        int count = 0;
+        const char* name;
+        float freq, width, in, out;
 
-        for (int y = area.getY(); y < area.getBottom(); ++y)
-            for (int x = area.getX(); x < area.getRight(); ++x)
-                if (const auto c = image.getPixelAt (x, y); c.getRed() >= 0xc0 && c.getBlue() < 0x90)
-                    ++count;
+        float xc; // 20 + ln (freq / 20) * 580 / ln 1000
+        bool monoText;
+        juce::uint8 stereoAlpha;
+        const char* stereoText;
+        const char* heading;
+        juce::Colour inColour;
+        float inTop, outTop; // 268 - 86 * level, the level bars growing up from the tracks' bottom at 268
+        const char* inText;
+        const char* outText;
+        float knobAngle; // where both knobs' value arcs end: 1.2 pi + 1.6 pi * position
+    };
 
-        return count;
+    const PaintCase paintCases[] = {
+        { "defaults", 120.0f, 100.0f, 0.0f, 0.0f, 170.4426f, true, 0x33, "STEREO", "WIDTH BELOW 120 Hz", widthAccent, 268.0f, 268.0f, "0%", "0%", 6.2831853f },
+        // 15 % exactly is not yet a warning.
+        { "lowest", 20.0f, 0.0f, 15.0f, 50.0f, 20.0f, false, 0x14, "STEREO 0%", "WIDTH BELOW 20 Hz", widthAccent, 255.1f, 225.0f, "15%", "50%", 3.7699112f },
+        // A reading past 100 fills the track; 42.5 rounds to the even 42.
+        { "highest", 500.0f, 200.0f, 150.0f, 42.5f, 290.2684f, true, 0x52, "STEREO 200%", "WIDTH BELOW 500 Hz", warningColour, 182.0f, 231.45f, "150%", "42%", 8.7964594f },
+    };
+
+    void PrintTo (const PaintCase& c, std::ostream* os) { *os << c.name; }
+
+    struct GridLine
+    {
+        float x;
+        int column;
+        const char* label;
+    };
+
+    // x = 20 + ln (f / 20) * 580 / ln 1000 for 50 Hz to 10 kHz.
+    const GridLine gridLines[] = {
+        { 96.9351f, 97, "50" },   { 155.1342f, 155, "100" }, { 213.3333f, 213, "200" }, { 290.2684f, 290, "500" },
+        { 348.4675f, 348, "1k" }, { 406.6667f, 407, "2k" },  { 483.6017f, 484, "5k" },  { 541.8009f, 542, "10k" },
+    };
+
+    std::vector<ExpectedDrawing> expectedWindow (const PaintCase& c)
+    {
+        const auto xc = c.xc;
+
+        std::vector<ExpectedDrawing> table {
+            Draw::fillAll (backgroundColour),
+            Draw::text (textColour, 20.0f, true, "Bassmerge", { 20, 12, 200, 26 }, centredLeft),
+            Draw::text (dimTextColour, 11.0f, false, "Quillfern", { 400, 12, 200, 26 }, centredRight),
+            Draw::roundedRect (panelColour, { 20, 56, 580, 56 }, 4),
+            Draw::rect (freqAccent.withAlpha ((juce::uint8) 0x38), { 20, 56, xc - 20, 56 }),
+            Draw::rect (widthAccent.withAlpha (c.stereoAlpha), { xc, 56, 600 - xc, 56 }),
+        };
+
+        for (const auto& line : gridLines)
+        {
+            table.push_back (Draw::verticalLine (gridColour, line.column, 56, 112));
+            table.push_back (Draw::text (dimTextColour, 10.5f, false, line.label, { line.x - 20, 114, 40, 14 }, centred));
+        }
+
+        if (c.monoText)
+            table.push_back (Draw::text (freqAccent, 12.0f, true, "MONO", { 26, 56, xc - 32, 56 }, centredLeft));
+
+        const std::vector<ExpectedDrawing> rest {
+            Draw::text (widthAccent, 12.0f, true, c.stereoText, { xc + 8, 56, 584 - xc, 56 }, centredRight),
+            Draw::rect (textColour, { xc - 1.5f, 52, 3, 64 }),
+            Draw::roundedRect (textColour, { xc - 7, 48, 14, 10 }, 3),
+            Draw::roundedOutline (outlineColour, { 20, 56, 580, 56 }, 4, 1),
+            Draw::roundedRect (panelColour, { 440, 134, 160, 160 }, 6),
+            Draw::text (dimTextColour, 11.0f, true, c.heading, { 440, 134, 160, 24 }, centred),
+
+            Draw::roundedRect (backgroundColour, { 478, 182, 32, 86 }, 3),
+            Draw::roundedRect (c.inColour, { 478, c.inTop, 32, 268 - c.inTop }, 3),
+            Draw::text (textColour, 11.5f, true, c.inText, { 464, 166, 60, 14 }, centred),
+            Draw::text (dimTextColour, 10.5f, false, "IN", { 464, 270, 60, 14 }, centred),
+
+            Draw::roundedRect (backgroundColour, { 530, 182, 32, 86 }, 3),
+            Draw::roundedRect (freqAccent, { 530, c.outTop, 32, 268 - c.outTop }, 3),
+            Draw::text (textColour, 11.5f, true, c.outText, { 516, 166, 60, 14 }, centred),
+            Draw::text (dimTextColour, 10.5f, false, "OUT", { 516, 270, 60, 14 }, centred),
+        };
+
+        table.insert (table.end(), rest.begin(), rest.end());
+        return table;
     }
+
+    // A knob of 130 x 130 with its 20-pixel value box below turns in the 130 x 110
+    // above the box: 118 x 98 inside the 6-pixel margin, radius 49 about (65, 55).
+    const KnobFigures editorKnob { { 65, 55 }, 46, { 30.7f, 20.7f, 68.6f, 68.6f }, { -2, -33.32f, 4, 17.64f } };
 } // namespace
 
 //==============================================================================
@@ -30,21 +107,73 @@ class EditorPaint : public EditorFixture
 {
 protected:
     void SetUp() override { openEditor(); }
+
+    void show (const PaintCase& c)
+    {
+        setParameter (processor, "freq", c.freq);
+        setParameter (processor, "width", c.width);
+        Inspector::setDisplayedReadings (*editor, c.in, c.out);
+    }
+
+    std::vector<DrawnStep> recordWindow()
+    {
+        return recordDrawing (editor->getLocalBounds(), [this] (juce::Graphics& g) { editor->paint (g); });
+    }
 };
 
-TEST_F (EditorPaint, BackgroundAndRegionsAtTheDefaults)
+class EditorPaintSettings : public EditorPaint, public testing::WithParamInterface<PaintCase>
 {
-    const auto image = snapshot();
+};
 
-    for (auto p : { juce::Point<int> (5, 5), juce::Point<int> (420, 300), juce::Point<int> (610, 120) })
-        EXPECT_TRUE (coloursMatch (image.getPixelAt (p.x, p.y), backgroundColour)) << p.toString();
-
-    EXPECT_TRUE (coloursMatch (image.getPixelAt (60, bandTopRow), panelColour.overlaidWith (freqAccent.withAlpha ((juce::uint8) 0x38))));
-    EXPECT_TRUE (coloursMatch (image.getPixelAt (450, bandTopRow), panelColour.overlaidWith (widthAccent.withAlpha ((juce::uint8) 0x33))));
-    EXPECT_TRUE (coloursMatch (image.getPixelAt (520, 200), panelColour)) << "meter panel, between the bars";
+TEST_P (EditorPaintSettings, WindowDrawsTheTableOfSteps)
+{
+    show (GetParam());
+    EXPECT_TRUE (drawsAsTable (recordWindow(), expectedWindow (GetParam()), editor->getLocalBounds()));
 }
 
-TEST_F (EditorPaint, StereoRegionAlphaFollowsTheWidth)
+TEST_P (EditorPaintSettings, KnobsDrawTheTableOfSteps)
+{
+    show (GetParam());
+
+    const std::pair<juce::Slider*, juce::Colour> knobs[] = { { &Inspector::freqSlider (*editor), freqAccent },
+                                                            { &Inspector::widthSlider (*editor), widthAccent } };
+
+    for (const auto& [knob, fill] : knobs)
+    {
+        SCOPED_TRACE (fill == freqAccent ? "crossover knob" : "width knob");
+        const auto steps = recordDrawing (knob->getLocalBounds(), [knob = knob] (juce::Graphics& g) { knob->paint (g); });
+        EXPECT_TRUE (drawsAsTable (steps, expectedKnob (editorKnob, fill, GetParam().knobAngle), knob->getLocalBounds()));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (EditorSettings,
+                          EditorPaintSettings,
+                          testing::ValuesIn (paintCases),
+                          [] (const auto& testCase) { return std::string (testCase.param.name); });
+
+TEST_F (EditorPaint, MonoTextNeedsARegionWiderThan46Pixels)
+{
+    // Crossovers worked out by hand from the axis: 20 * 1000^(width / 580).
+    const std::pair<float, bool> cases[] = {
+        { 20.0f, false },    // no region at all
+        { 34.5867f, false }, // 45.99 pixels
+        { 34.5950f, true },  // 46.01 pixels
+    };
+
+    for (const auto& [hz, shown] : cases)
+    {
+        SCOPED_TRACE (hz);
+        setParameter (processor, "freq", hz);
+
+        const auto steps = recordWindow();
+        const auto mono = std::count_if (steps.begin(), steps.end(), [] (const DrawnStep& s) { return s.kind == DrawnStep::Kind::text && s.colour == freqAccent; });
+        EXPECT_EQ (mono, shown ? 1 : 0);
+    }
+}
+
+//==============================================================================
+// Pixels where blending is the point: the regions' alpha over the band's panel fill.
+TEST_F (EditorPaint, RegionsBlendOverTheBand)
 {
     const std::pair<float, juce::uint8> cases[] = { { 0.0f, 0x14 }, { 100.0f, 0x33 }, { 200.0f, 0x52 } };
 
@@ -57,96 +186,6 @@ TEST_F (EditorPaint, StereoRegionAlphaFollowsTheWidth)
         EXPECT_TRUE (coloursMatch (image.getPixelAt (60, bandTopRow), panelColour.overlaidWith (freqAccent.withAlpha ((juce::uint8) 0x38))))
             << "the mono region keeps its alpha";
     }
-}
-
-TEST_F (EditorPaint, GridLinesStandInTheirPixelColumns)
-{
-    const auto image = snapshot();
-
-    for (int column : { 97, 155, 213, 290, 348, 407, 484, 542 })
-    {
-        SCOPED_TRACE (column);
-        EXPECT_TRUE (coloursMatch (image.getPixelAt (column, bandRow), gridColour, 0));
-        EXPECT_FALSE (coloursMatch (image.getPixelAt (column + 1, bandRow), gridColour));
-        EXPECT_FALSE (coloursMatch (image.getPixelAt (column - 1, bandRow), gridColour));
-    }
-}
-
-TEST_F (EditorPaint, CrossoverMarkerStandsAtTheCrossover)
-{
-    const auto defaultColumn = juce::roundToInt (editor->frequencyToX (120.0f));
-
-    for (float hz : { 120.0f, 300.0f, 500.0f })
-    {
-        SCOPED_TRACE (hz);
-        setParameter (processor, "freq", hz);
-        const auto image = snapshot();
-        const auto column = juce::roundToInt (editor->frequencyToX (hz));
-
-        EXPECT_TRUE (coloursMatch (image.getPixelAt (column, bandRow), textColour, 0)) << "marker";
-        EXPECT_TRUE (coloursMatch (image.getPixelAt (column, 50), textColour, 0)) << "handle above the band";
-        EXPECT_FALSE (coloursMatch (image.getPixelAt (column + 3, bandRow), textColour)) << "3 pixels wide";
-
-        if (column != defaultColumn)
-        {
-            EXPECT_FALSE (coloursMatch (image.getPixelAt (defaultColumn, bandRow), textColour));
-        }
-    }
-}
-
-TEST_F (EditorPaint, MonoTextOnlyWhenTheMonoRegionIsWiderThan46Pixels)
-{
-    // 34 Hz gives a mono region about 44.6 pixels wide, 36 Hz about 49.4.
-    const std::pair<float, bool> cases[] = { { 20.0f, false }, { 34.0f, false }, { 36.0f, true }, { 120.0f, true } };
-
-    for (const auto& [hz, shown] : cases)
-    {
-        SCOPED_TRACE (hz);
-        setParameter (processor, "freq", hz);
-        const auto xc = editor->frequencyToX (hz);
-        const auto textArea = juce::Rectangle<int> (21, 60, juce::jmax (0, (int) xc - 3 - 21), 48);
-
-        const auto pixels = countMonoTextPixels (snapshot(), textArea);
-        EXPECT_EQ (pixels > 0, shown) << pixels << " text pixels";
-    }
-}
-
-TEST_F (EditorPaint, MeterBarsTakeTheirColoursAndGrowFromTheBottom)
-{
-    struct Case
-    {
-        float in, out;
-        juce::Colour inColour, outColour;
-    };
-
-    const Case cases[] = {
-        { 15.0f, 0.0f, widthAccent, backgroundColour }, // 15 % exactly is not a warning; 0 leaves the track
-        { 15.5f, 80.0f, warningColour, freqAccent },
-        { 150.0f, 150.0f, warningColour, freqAccent },
-    };
-
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (juce::String (c.in) + " / " + juce::String (c.out));
-        Inspector::setDisplayedReadings (*editor, c.in, c.out);
-        const auto image = snapshot();
-        EXPECT_TRUE (coloursMatch (image.getPixelAt (inBarColumn, barFootRow), c.inColour)) << "IN";
-        EXPECT_TRUE (coloursMatch (image.getPixelAt (outBarColumn, barFootRow), c.outColour)) << "OUT";
-    }
-
-    // Half a reading fills the lower half of the 86-pixel track, up to y 225.
-    Inspector::setDisplayedReadings (*editor, 50.0f, 50.0f);
-    const auto image = snapshot();
-
-    for (int column : { inBarColumn, outBarColumn })
-    {
-        SCOPED_TRACE (column);
-        EXPECT_FALSE (coloursMatch (image.getPixelAt (column, 227), backgroundColour));
-        EXPECT_TRUE (coloursMatch (image.getPixelAt (column, 223), backgroundColour));
-    }
-
-    Inspector::setDisplayedReadings (*editor, 150.0f, 0.0f);
-    EXPECT_TRUE (coloursMatch (snapshot().getPixelAt (inBarColumn, 186), warningColour)) << "150 % fills the track";
 }
 
 //==============================================================================

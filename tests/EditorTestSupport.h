@@ -2,7 +2,8 @@
 
 #include "editor/BassmergeEditor.h"
 #include "editor/EditorLookAndFeel.h"
-#include "editor/EditorStyle.h"
+#include "processor/BassmergeProcessor.h"
+#include "support/RecordingContext.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +34,21 @@ struct BassmergeEditorInspector
     static void tick (BassmergeEditor& e) { e.timerCallback(); }
 };
 
+/** The editor's palette as the tests expect it, written out apart from the editor's own. */
+namespace ExpectedPalette
+{
+    inline const juce::Colour freqAccent { 0xffff9f43 };
+    inline const juce::Colour widthAccent { 0xff39c6f4 };
+    inline const juce::Colour backgroundColour { 0xff14161b };
+    inline const juce::Colour textColour { 0xffe6e9ef };
+    inline const juce::Colour dimTextColour { 0xff8a93a3 };
+    inline const juce::Colour panelColour { 0xff1c1f26 };
+    inline const juce::Colour gridColour { 0xff2b303a };
+    inline const juce::Colour outlineColour { 0xff3a404c };
+    inline const juce::Colour controlColour { 0xff252932 };
+    inline const juce::Colour warningColour { 0xffff6b6b };
+} // namespace ExpectedPalette
+
 namespace EditorTesting
 {
     using Inspector = BassmergeEditorInspector;
@@ -54,8 +70,20 @@ namespace EditorTesting
                 parameter->removeListener (this);
         }
 
-        /** e.g. "begin freq, value freq, end freq". */
+        /** e.g. "begin freq, value freq, value freq, end freq". */
         juce::String sequence() const { return events.joinIntoString (", "); }
+
+        /** The sequence with each run of values of one parameter told once. */
+        juce::String gestures() const
+        {
+            juce::StringArray folded;
+
+            for (const auto& event : events)
+                if (! (event.startsWith ("value ") && folded.size() > 0 && folded[folded.size() - 1] == event))
+                    folded.add (event);
+
+            return folded.joinIntoString (", ");
+        }
 
         void clear() { events.clear(); }
 
@@ -160,7 +188,6 @@ namespace EditorTesting
         return processor.parameters.getRawParameterValue (id)->load();
     }
 
-    inline juce::String hex (juce::Colour c) { return "0x" + juce::String::toHexString ((juce::int64) c.getARGB()); }
 
     /** True when every channel is within the tolerance, for the renderer's rounding. */
     inline testing::AssertionResult coloursMatch (juce::Colour actual, juce::Colour expected, int tolerance = 2)
@@ -171,7 +198,32 @@ namespace EditorTesting
             && near (actual.getGreen(), expected.getGreen()) && near (actual.getBlue(), expected.getBlue()))
             return testing::AssertionSuccess();
 
-        return testing::AssertionFailure() << "got " << hex (actual) << ", expected " << hex (expected);
+        return testing::AssertionFailure() << "got " << describeColour (actual) << ", expected " << describeColour (expected);
+    }
+
+    //==============================================================================
+    /** A knob's geometry, worked out by hand for its rotary area. */
+    struct KnobFigures
+    {
+        juce::Point<float> centre;
+        float arcRadius;             // the radius less 3
+        juce::Rectangle<float> disc; // 1.4 radii across about the centre
+        juce::Rectangle<float> bar;  // the pointer, 4 wide from 0.68 to 0.32 radii above the origin
+    };
+
+    /** A rotary knob's steps: track, value arc up to the angle, disc and pointer. */
+    inline std::vector<ExpectedDrawing> expectedKnob (const KnobFigures& k, juce::Colour fill, float angle)
+    {
+        constexpr float startAngle = 3.7699112f; // 1.2 pi, the framework's default turn
+        constexpr float endAngle = 8.7964594f;   // 2.8 pi
+        const juce::PathStrokeType arcStroke (4.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
+
+        return {
+            Draw::arc (ExpectedPalette::outlineColour, k.centre, k.arcRadius, startAngle, endAngle, arcStroke),
+            Draw::arc (fill, k.centre, k.arcRadius, startAngle, angle, arcStroke),
+            Draw::ellipse (ExpectedPalette::controlColour, k.disc),
+            Draw::turnedBar (ExpectedPalette::textColour, k.bar, 2.0f, angle, k.centre),
+        };
     }
 
     //==============================================================================

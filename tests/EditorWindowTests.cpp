@@ -13,6 +13,79 @@ namespace
         return "<no value box>";
     }
 
+    juce::String sliderStyleName (juce::Slider::SliderStyle style)
+    {
+        switch (style)
+        {
+            case juce::Slider::Rotary: return "Rotary";
+            case juce::Slider::RotaryHorizontalDrag: return "RotaryHorizontalDrag";
+            case juce::Slider::RotaryVerticalDrag: return "RotaryVerticalDrag";
+            case juce::Slider::RotaryHorizontalVerticalDrag: return "RotaryHorizontalVerticalDrag";
+            case juce::Slider::LinearHorizontal:
+            case juce::Slider::LinearVertical:
+            case juce::Slider::LinearBar:
+            case juce::Slider::LinearBarVertical:
+            case juce::Slider::IncDecButtons:
+            case juce::Slider::TwoValueHorizontal:
+            case juce::Slider::TwoValueVertical:
+            case juce::Slider::ThreeValueHorizontal:
+            case juce::Slider::ThreeValueVertical: break;
+        }
+
+        return "not rotary: style " + juce::String ((int) style);
+    }
+
+    juce::String textBoxName (juce::Slider::TextEntryBoxPosition position)
+    {
+        switch (position)
+        {
+            case juce::Slider::NoTextBox: return "none";
+            case juce::Slider::TextBoxLeft: return "left";
+            case juce::Slider::TextBoxRight: return "right";
+            case juce::Slider::TextBoxAbove: return "above";
+            case juce::Slider::TextBoxBelow: return "below";
+        }
+
+        return {};
+    }
+
+    /** A colour the control draws with, and whether it is set on the control itself. */
+    juce::String colour (juce::Component& control, int colourId)
+    {
+        return describeColour (control.findColour (colourId)) + (control.isColourSpecified (colourId) ? " own" : " inherited");
+    }
+
+    /** What the window built a control with, in one line. */
+    juce::String describeControl (juce::Component& control)
+    {
+        juce::String text;
+
+        if (auto* slider = dynamic_cast<juce::Slider*> (&control))
+            text << "slider " << sliderStyleName (slider->getSliderStyle()) << ", box " << textBoxName (slider->getTextBoxPosition())
+                 << " " << slider->getTextBoxWidth() << " x " << slider->getTextBoxHeight() << (slider->isTextBoxEditable() ? " editable" : " read-only")
+                 << ", fill " << colour (control, juce::Slider::rotarySliderFillColourId);
+        else if (auto* label = dynamic_cast<juce::Label*> (&control))
+            text << "label \"" << label->getText() << "\" " << describeFont (label->getFont()) << " " << describeJustification (label->getJustificationType())
+                 << ", text " << colour (control, juce::Label::textColourId);
+        else if (auto* box = dynamic_cast<juce::ComboBox*> (&control))
+        {
+            text << "selector";
+
+            for (int i = 0; i < box->getNumItems(); ++i)
+                text << " " << box->getItemId (i) << " \"" << box->getItemText (i) << "\"";
+
+            text << ", box " << colour (control, juce::ComboBox::backgroundColourId);
+        }
+        else if (auto* button = dynamic_cast<juce::TextButton*> (&control))
+            text << "button \"" << button->getButtonText() << "\"" << (button->getClickingTogglesState() ? " toggles" : "")
+                 << ", off " << colour (control, juce::TextButton::buttonColourId);
+
+        if (auto* tooltipClient = dynamic_cast<juce::SettableTooltipClient*> (&control))
+            text << ", tooltip \"" << tooltipClient->getTooltip() << "\"";
+
+        return text;
+    }
+
     struct OpeningCase
     {
         const char* name;
@@ -78,42 +151,82 @@ TEST_F (EditorWindow, ControlsTakeTheirFixedBoundsWhateverTheSize)
 {
     auto& e = openEditor();
 
-    const std::vector<std::pair<juce::Component*, juce::Rectangle<int>>> layout {
-        { &Inspector::freqLabel (e), { 20, 134, 130, 16 } },   { &Inspector::freqSlider (e), { 20, 150, 130, 130 } },
-        { &Inspector::widthLabel (e), { 160, 134, 130, 16 } }, { &Inspector::widthSlider (e), { 160, 150, 130, 130 } },
-        { &Inspector::slopeLabel (e), { 300, 134, 50, 16 } },  { &Inspector::slopeBox (e), { 300, 154, 100, 26 } },
-        { &Inspector::listenButton (e), { 300, 192, 100, 30 } },
+    const std::tuple<const char*, juce::Component*, juce::Rectangle<int>> layout[] = {
+        { "freqLabel", &Inspector::freqLabel (e), { 20, 134, 130, 16 } },
+        { "freqSlider", &Inspector::freqSlider (e), { 20, 150, 130, 130 } },
+        { "widthLabel", &Inspector::widthLabel (e), { 160, 134, 130, 16 } },
+        { "widthSlider", &Inspector::widthSlider (e), { 160, 150, 130, 130 } },
+        { "slopeLabel", &Inspector::slopeLabel (e), { 300, 134, 50, 16 } },
+        { "slopeBox", &Inspector::slopeBox (e), { 300, 154, 100, 26 } },
+        { "listenButton", &Inspector::listenButton (e), { 300, 192, 100, 30 } },
     };
 
     for (auto size : { juce::Point<int> (620, 314), juce::Point<int> (900, 500) })
     {
         e.setSize (size.x, size.y);
 
-        for (const auto& [control, bounds] : layout)
+        for (const auto& [name, control, bounds] : layout)
         {
-            SCOPED_TRACE (control->getName() + " at width " + juce::String (size.x));
+            SCOPED_TRACE (juce::String (name) + " at width " + juce::String (size.x));
             EXPECT_EQ (control->getBounds(), bounds);
         }
     }
 }
 
-TEST_F (EditorWindow, LabelsAndSelectorCarryTheirTexts)
+TEST_F (EditorWindow, ControlsAreBuiltWithTheirSettings)
 {
     auto& e = openEditor();
 
-    EXPECT_EQ (Inspector::freqLabel (e).getText(), "BASSMERGE");
-    EXPECT_EQ (Inspector::widthLabel (e).getText(), "WIDTH ABOVE");
-    EXPECT_EQ (Inspector::slopeLabel (e).getText(), "SLOPE");
-    EXPECT_EQ (Inspector::listenButton (e).getButtonText(), "Listen");
+    // In the order the children stand, each added on top of those before it. Only
+    // the knobs carry a colour of their own; the rest comes from the look-and-feel.
+    const std::pair<juce::Component*, const char*> controls[] = {
+        { &Inspector::freqSlider (e), "slider RotaryHorizontalVerticalDrag, box below 90 x 20 editable, fill 0xffff9f43 own, "
+                                      "tooltip \"Everything below this frequency becomes mono\"" },
+        { &Inspector::widthSlider (e), "slider RotaryHorizontalVerticalDrag, box below 90 x 20 editable, fill 0xff39c6f4 own, "
+                                       "tooltip \"Stereo width of everything above the crossover (100% = unchanged)\"" },
+        { &Inspector::freqLabel (e), "label \"BASSMERGE\" <Sans-Serif> 11 bold centred, text 0xff8a93a3 inherited, tooltip \"\"" },
+        { &Inspector::widthLabel (e), "label \"WIDTH ABOVE\" <Sans-Serif> 11 bold centred, text 0xff8a93a3 inherited, tooltip \"\"" },
+        { &Inspector::slopeLabel (e), "label \"SLOPE\" <Sans-Serif> 11 bold centred, text 0xff8a93a3 inherited, tooltip \"\"" },
+        { &Inspector::slopeBox (e), "selector 1 \"12 dB/oct\" 2 \"24 dB/oct\" 3 \"48 dB/oct\", box 0xff252932 inherited, tooltip \"\"" },
+        { &Inspector::listenButton (e), "button \"Listen\" toggles, off 0xff252932 inherited, tooltip \"Solo the low stereo content that's being removed\"" },
+    };
 
-    auto& box = Inspector::slopeBox (e);
-    ASSERT_EQ (box.getNumItems(), 3);
+    ASSERT_EQ (e.getNumChildComponents(), (int) std::size (controls));
+    ASSERT_NE (dynamic_cast<BassmergeEditor::LookAndFeel*> (&e.getLookAndFeel()), nullptr);
 
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < (int) std::size (controls); ++i)
     {
-        EXPECT_EQ (box.getItemId (i), i + 1);
-        EXPECT_EQ (box.getItemText (i), juce::StringArray ({ "12 dB/oct", "24 dB/oct", "48 dB/oct" })[i]);
+        const auto& [control, expected] = controls[i];
+        SCOPED_TRACE (expected);
+        EXPECT_EQ (e.getChildComponent (i), control) << "child " << i;
+        EXPECT_EQ (describeControl (*control), expected);
+        EXPECT_EQ (&control->getLookAndFeel(), &e.getLookAndFeel()) << "inherits the editor's look-and-feel";
     }
+}
+
+TEST_F (EditorWindow, ClosingDetachesTheLookAndFeelWhileTheControlsStillExist)
+{
+    /** A child that notes what its parent holds when it is told of a new look-and-feel. */
+    struct Probe : public juce::Component
+    {
+        void lookAndFeelChanged() override
+        {
+            if (auto* parent = getParentComponent())
+                changes.push_back ({ &getLookAndFeel(), parent->getNumChildComponents() });
+        }
+
+        std::vector<std::pair<juce::LookAndFeel*, int>> changes;
+    };
+
+    Probe probe;
+    openEditor().addChildComponent (probe);
+    probe.changes.clear();
+
+    closeEditor();
+
+    ASSERT_EQ (probe.changes.size(), 1u);
+    EXPECT_EQ (probe.changes.front().first, &juce::LookAndFeel::getDefaultLookAndFeel());
+    EXPECT_EQ (probe.changes.front().second, 8) << "the seven controls and the probe";
 }
 
 //==============================================================================
@@ -125,42 +238,46 @@ protected:
     ParameterEvents events { processor };
 };
 
-TEST_F (EditorBindings, DraggingAKnobIsOneGesture)
+TEST_F (EditorBindings, EachControlGestureIsOneHostGesture)
 {
-    auto& knob = Inspector::freqSlider (*editor);
-    const auto centre = knob.getLocalBounds().getCentre().toFloat();
+    const auto dragUp = [] (juce::Slider& knob)
+    {
+        const auto centre = knob.getLocalBounds().getCentre().toFloat();
+        pressDragRelease (knob, { centre, centre.translated (0.0f, -20.0f), centre.translated (0.0f, -40.0f) });
+    };
 
-    pressDragRelease (knob, { centre, centre.translated (0.0f, -20.0f), centre.translated (0.0f, -40.0f) });
+    const auto click = [] (juce::Button& button) { pressDragRelease (button, { button.getLocalBounds().getCentre().toFloat() }); };
 
-    const auto sequence = events.sequence();
-    EXPECT_TRUE (sequence.startsWith ("begin freq, value freq")) << sequence;
-    EXPECT_TRUE (sequence.endsWith ("value freq, end freq")) << sequence;
-    EXPECT_EQ (sequence.replace ("value freq, ", ""), "begin freq, end freq") << sequence;
-    EXPECT_GT (parameterValue (processor, "freq"), 120.0f);
-}
+    struct Case
+    {
+        const char* control;
+        std::function<void()> gesture;
+        const char* id;
+        float lowest, highest; // where the parameter ends up
+    };
 
-TEST_F (EditorBindings, ChoosingASlopeIsOneGesture)
-{
-    Inspector::slopeBox (*editor).setSelectedItemIndex (2, juce::sendNotificationSync);
+    // In order, on one window: the second click turns listen off again.
+    const Case cases[] = {
+        { "freqSlider dragged up", [&] { dragUp (Inspector::freqSlider (*editor)); }, "freq", 121.0f, 500.0f },
+        { "widthSlider dragged up", [&] { dragUp (Inspector::widthSlider (*editor)); }, "width", 101.0f, 200.0f },
+        { "slopeBox set to its third item", [&] { Inspector::slopeBox (*editor).setSelectedItemIndex (2, juce::sendNotificationSync); }, "slope", 2.0f, 2.0f },
+        { "listenButton clicked", [&] { click (Inspector::listenButton (*editor)); }, "listen", 1.0f, 1.0f },
+        { "listenButton clicked again", [&] { click (Inspector::listenButton (*editor)); }, "listen", 0.0f, 0.0f },
+    };
 
-    EXPECT_EQ (events.sequence(), "begin slope, value slope, end slope");
-    EXPECT_EQ (parameterValue (processor, "slope"), 2.0f);
-}
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.control);
+        events.clear();
+        c.gesture();
 
-TEST_F (EditorBindings, ClickingListenTogglesItAsOneGesture)
-{
-    auto& button = Inspector::listenButton (*editor);
-    const auto centre = button.getLocalBounds().getCentre().toFloat();
+        const juce::String id (c.id);
+        EXPECT_EQ (events.gestures(), "begin " + id + ", value " + id + ", end " + id) << events.sequence();
+        EXPECT_GE (parameterValue (processor, c.id), c.lowest);
+        EXPECT_LE (parameterValue (processor, c.id), c.highest);
+    }
 
-    pressDragRelease (button, { centre });
-    EXPECT_EQ (events.sequence(), "begin listen, value listen, end listen");
-    EXPECT_EQ (parameterValue (processor, "listen"), 1.0f);
-    EXPECT_TRUE (button.getToggleState());
-
-    events.clear();
-    pressDragRelease (button, { centre });
-    EXPECT_EQ (events.sequence(), "begin listen, value listen, end listen");
-    EXPECT_EQ (parameterValue (processor, "listen"), 0.0f);
+    EXPECT_FALSE (Inspector::listenButton (*editor).getToggleState());
 }
 
 TEST_F (EditorBindings, DoubleClickReturnsAKnobToItsDefault)

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-using namespace EditorStyle;
+using namespace ExpectedPalette;
 using namespace EditorTesting;
 
 TEST (LookAndFeel, SetsTheTwelvePaletteColours)
@@ -25,7 +25,7 @@ TEST (LookAndFeel, SetsTheTwelvePaletteColours)
     BassmergeEditor::LookAndFeel lookAndFeel;
 
     for (const auto& [id, argb] : cases)
-        EXPECT_EQ (hex (lookAndFeel.findColour (id)), hex (juce::Colour (argb))) << "colour id 0x" << juce::String::toHexString (id);
+        EXPECT_EQ (describeColour (lookAndFeel.findColour (id)), describeColour (juce::Colour (argb))) << "colour id 0x" << juce::String::toHexString (id);
 
     // Everything else keeps the dark scheme.
     juce::LookAndFeel_V4 darkScheme;
@@ -98,12 +98,52 @@ TEST (LookAndFeel, DrawsTheRotaryKnobAtItsEnds)
     }
 }
 
-TEST (LookAndFeel, DrawsADisabledKnobLikeAnEnabledOne)
+TEST (LookAndFeel, DrawsRotaryKnobsAsATableOfSteps)
 {
-    const auto enabled = drawKnob (0.4f, true);
-    const auto disabled = drawKnob (0.4f, false);
+    struct Case
+    {
+        const char* name;
+        juce::Rectangle<int> area;
+        bool ownFill, enabled;
+        KnobFigures figures;
+        juce::Colour valueColour;
+    };
 
-    for (int y = 0; y < knobSize; y += 3)
-        for (int x = 0; x < knobSize; x += 3)
-            ASSERT_EQ (enabled.getPixelAt (x, y), disabled.getPixelAt (x, y)) << x << ", " << y;
+    const Case cases[] = {
+        // 100 x 100: 88 x 88 inside the margin, radius 44 about (50, 50).
+        { "own fill", { 0, 0, 100, 100 }, true, true, { { 50, 50 }, 41, { 19.2f, 19.2f, 61.6f, 61.6f }, { -2, -29.92f, 4, 15.84f } }, knobFill },
+        { "disabled", { 0, 0, 100, 100 }, true, false, { { 50, 50 }, 41, { 19.2f, 19.2f, 61.6f, 61.6f }, { -2, -29.92f, 4, 15.84f } }, knobFill },
+        // Nothing of its own: the look-and-feel's dark-scheme fill, never the parent's.
+        { "fill from the look-and-feel", { 0, 0, 100, 100 }, false, true, { { 50, 50 }, 41, { 19.2f, 19.2f, 61.6f, 61.6f }, { -2, -29.92f, 4, 15.84f } }, juce::Colour (0xff181f22) },
+        // 200 x 100 at (10, 20): 188 x 88 from (16, 26), the shorter side's radius 44 about (110, 70).
+        { "wide", { 10, 20, 200, 100 }, true, true, { { 110, 70 }, 41, { 79.2f, 39.2f, 61.6f, 61.6f }, { -2, -29.92f, 4, 15.84f } }, knobFill },
+        // 12 wide: no width inside the margin, so radius 0 about (11, 25).
+        { "too narrow", { 5, 5, 12, 40 }, true, true, { { 11, 25 }, -3, { 11, 25, 0, 0 }, { -2, 0, 4, 0 } }, knobFill },
+    };
+
+    constexpr float sliderPos = 0.25f;
+    constexpr float angle = 5.0265482f; // a quarter of the way from 1.2 pi to 2.8 pi
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        BassmergeEditor::LookAndFeel lookAndFeel;
+        juce::Component parent;
+        parent.setColour (juce::Slider::rotarySliderFillColourId, juce::Colours::red);
+        juce::Slider slider;
+        parent.addChildComponent (slider);
+        slider.setEnabled (c.enabled);
+
+        if (c.ownFill)
+            slider.setColour (juce::Slider::rotarySliderFillColourId, knobFill);
+
+        const auto params = slider.getRotaryParameters();
+        const juce::Rectangle<int> canvas (300, 200);
+        const auto steps = recordDrawing (canvas, [&] (juce::Graphics& g)
+                                          {
+                                              lookAndFeel.drawRotarySlider (g, c.area.getX(), c.area.getY(), c.area.getWidth(), c.area.getHeight(), sliderPos, params.startAngleRadians, params.endAngleRadians, slider);
+                                          });
+
+        EXPECT_TRUE (drawsAsTable (steps, expectedKnob (c.figures, c.valueColour, angle), canvas));
+    }
 }
