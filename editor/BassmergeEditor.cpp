@@ -2,6 +2,7 @@
 
 #include "editor/EditorLookAndFeel.h"
 #include "editor/EditorStyle.h"
+#include "processor/BassmergeProcessor.h"
 
 #include <array>
 #include <cmath>
@@ -10,11 +11,18 @@ using namespace EditorStyle;
 
 namespace
 {
-    constexpr float bandLeft = 20.0f;
+    constexpr float bandMargin = 20.0f; // between the band and the window's left and right edges
     constexpr float bandTop = 56.0f;
     constexpr float bandHeight = 56.0f;
-    constexpr float bandSideMargin = 20.0f;
     constexpr float bandHitMargin = 10.0f; // above and under the band; none at its sides
+    constexpr float gridLabelGap = 2.0f;   // between the band and the grid labels under it
+    constexpr float gridLabelWidth = 40.0f;
+    constexpr float gridLabelHeight = 14.0f;
+    constexpr float markerWidth = 3.0f;
+    constexpr float markerOverhang = 4.0f; // past the band's top and bottom
+    constexpr float handleWidth = 14.0f;
+    constexpr float handleHeight = 10.0f;
+    constexpr float handleRise = 8.0f; // of the handle's top above the band
     constexpr float lowestFrequency = 20.0f;
     constexpr float frequencySpan = 1000.0f; // the axis reaches 1000 times its lowest frequency
     constexpr float dragLowestFrequency = 20.0f;
@@ -24,6 +32,10 @@ namespace
     constexpr float meterPanelTop = 134.0f;
     constexpr float meterPanelSize = 160.0f;
     constexpr float meterRepaintMargin = 4.0f;
+    constexpr float meterHeadingHeight = 24.0f;
+    constexpr float meterAreaSideInset = 18.0f;
+    constexpr float meterAreaTopInset = 48.0f; // room for the heading and the bars' values
+    constexpr float meterAreaBottomInset = 10.0f;
     constexpr float meterSmoothing = 0.3f;
 
     constexpr std::array<float, 8> gridFrequencies { 50.0f, 100.0f, 200.0f, 500.0f, 1000.0f, 2000.0f, 5000.0f, 10000.0f };
@@ -34,7 +46,7 @@ namespace
     constexpr float stereoAlphaBase = 0.08f;
     constexpr float stereoAlphaPerUnitWidth = 0.12f;
     constexpr float maxStereoWidthForAlpha = 2.0f;
-    constexpr int minWidthForMonoText = 46;
+    constexpr float minWidthForMonoText = 46.0f;
 
     const juce::String crossoverParameterId { "freq" };
 
@@ -91,7 +103,7 @@ BassmergeEditor::BassmergeEditor (BassmergeProcessor& processorToEdit)
     addAndMakeVisible (listenButton);
 
     auto& parameters = processorRef.parameters;
-    freqAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (parameters, "freq", freqSlider);
+    freqAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (parameters, crossoverParameterId, freqSlider);
     widthAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (parameters, "width", widthSlider);
     slopeAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (parameters, "slope", slopeBox);
     listenAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (parameters, "listen", listenButton);
@@ -119,7 +131,7 @@ BassmergeEditor::~BassmergeEditor()
 //==============================================================================
 juce::Rectangle<float> BassmergeEditor::getBandArea() const
 {
-    return { bandLeft, bandTop, (float) getWidth() - 2.0f * bandSideMargin, bandHeight };
+    return { bandMargin, bandTop, (float) getWidth() - 2.0f * bandMargin, bandHeight };
 }
 
 juce::Rectangle<float> BassmergeEditor::getMeterPanelArea() const
@@ -129,14 +141,14 @@ juce::Rectangle<float> BassmergeEditor::getMeterPanelArea() const
 
 float BassmergeEditor::frequencyToX (float frequency) const
 {
-    const auto axisWidth = (float) getWidth() - 2.0f * bandSideMargin;
-    return bandLeft + std::log (frequency / lowestFrequency) * axisWidth / std::log (frequencySpan);
+    const auto axis = getBandArea();
+    return axis.getX() + std::log (frequency / lowestFrequency) * axis.getWidth() / std::log (frequencySpan);
 }
 
 float BassmergeEditor::xToFrequency (float x) const
 {
-    const auto axisWidth = (float) getWidth() - 2.0f * bandSideMargin;
-    const auto t = juce::jlimit (0.0f, 1.0f, (x - bandLeft) / axisWidth);
+    const auto axis = getBandArea();
+    const auto t = juce::jlimit (0.0f, 1.0f, (x - axis.getX()) / axis.getWidth());
     return lowestFrequency * std::pow (frequencySpan, t);
 }
 
@@ -181,21 +193,24 @@ void BassmergeEditor::paint (juce::Graphics& g)
         g.setColour (gridColour);
         g.drawVerticalLine (juce::roundToInt (x), band.getY(), band.getBottom());
         g.setColour (dimTextColour);
-        g.drawText (gridLabel (f), juce::Rectangle<float> (x - 20.0f, 114.0f, 40.0f, 14.0f), juce::Justification::centred, true);
+        g.drawText (gridLabel (f),
+                    juce::Rectangle<float> (x - gridLabelWidth / 2.0f, band.getBottom() + gridLabelGap, gridLabelWidth, gridLabelHeight),
+                    juce::Justification::centred,
+                    true);
     }
 
     g.setFont (makeFont (12.0f, true));
     g.setColour (freqAccent);
 
-    if (xc - bandLeft > (float) minWidthForMonoText)
+    if (monoRegion.getWidth() > minWidthForMonoText)
         g.drawText ("MONO", monoRegion.reduced (6.0f, 0.0f), juce::Justification::centredLeft, true);
 
     g.setColour (widthAccent);
     g.drawText (stereoText (width), stereoRegion.reduced (8.0f, 0.0f), juce::Justification::centredRight, true);
 
     g.setColour (textColour);
-    g.fillRect (juce::Rectangle<float> (xc - 1.5f, 52.0f, 3.0f, 64.0f));
-    g.fillRoundedRectangle (juce::Rectangle<float> (xc - 7.0f, 48.0f, 14.0f, 10.0f), 3.0f);
+    g.fillRect (juce::Rectangle<float> (xc - markerWidth / 2.0f, band.getY() - markerOverhang, markerWidth, band.getHeight() + 2.0f * markerOverhang));
+    g.fillRoundedRectangle (juce::Rectangle<float> (xc - handleWidth / 2.0f, band.getY() - handleRise, handleWidth, handleHeight), 3.0f);
 
     g.setColour (outlineColour);
     g.drawRoundedRectangle (band, 4.0f, 1.0f);
@@ -207,11 +222,11 @@ void BassmergeEditor::paint (juce::Graphics& g)
     g.setColour (dimTextColour);
     g.setFont (makeFont (11.0f, true));
     g.drawText ("WIDTH BELOW " + juce::String (juce::roundToInt (freq)) + " Hz",
-                panel.withHeight (24.0f),
+                panel.withHeight (meterHeadingHeight),
                 juce::Justification::centred,
                 true);
 
-    const juce::Rectangle<float> meterArea (panel.getX() + 18.0f, 182.0f, 124.0f, 102.0f);
+    const auto meterArea = panel.reduced (meterAreaSideInset, 0.0f).withTrimmedTop (meterAreaTopInset).withTrimmedBottom (meterAreaBottomInset);
     const auto barWidth = meterBarWidth;
 
     const auto drawMeterBar = [&meterArea, &barWidth, &g] (float x, float value, const juce::String& label, juce::Colour colour)

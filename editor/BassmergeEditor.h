@@ -1,10 +1,10 @@
 #pragma once
 
-#include "processor/BassmergeProcessor.h"
-
-#include <juce_gui_basics/juce_gui_basics.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
+
+class BassmergeProcessor;
 
 //==============================================================================
 /** The plug-in's fixed-size window: a band display on which the crossover can be
