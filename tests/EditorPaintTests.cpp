@@ -141,8 +141,9 @@ TEST_P (EditorPaintSettings, KnobsDrawTheTableOfSteps)
     for (const auto& [knob, fill] : knobs)
     {
         SCOPED_TRACE (fill == freqAccent ? "crossover knob" : "width knob");
-        const auto steps = recordDrawing (knob->getLocalBounds(), [knob = knob] (juce::Graphics& g) { knob->paint (g); });
-        EXPECT_TRUE (drawsAsTable (steps, expectedKnob (editorKnob, fill, GetParam().knobAngle), knob->getLocalBounds()));
+        auto* slider = knob; // a structured binding can't be captured in C++17
+        const auto steps = recordDrawing (slider->getLocalBounds(), [slider] (juce::Graphics& g) { slider->paint (g); });
+        EXPECT_TRUE (drawsAsTable (steps, expectedKnob (editorKnob, fill, GetParam().knobAngle), slider->getLocalBounds()));
     }
 }
 

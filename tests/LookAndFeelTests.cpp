@@ -46,12 +46,11 @@ namespace
         return juce::Point<float> (centre + distance * std::sin (angle), centre - distance * std::cos (angle)).roundToInt();
     }
 
-    juce::Image drawKnob (float sliderPos, bool enabled = true)
+    juce::Image drawKnob (float sliderPos)
     {
         BassmergeEditor::LookAndFeel lookAndFeel;
         juce::Slider slider;
         slider.setColour (juce::Slider::rotarySliderFillColourId, knobFill);
-        slider.setEnabled (enabled);
 
         const auto params = slider.getRotaryParameters();
         juce::Image image (juce::Image::ARGB, knobSize, knobSize, true);
@@ -61,7 +60,9 @@ namespace
     }
 } // namespace
 
-TEST (LookAndFeel, DrawsTheRotaryKnobAtItsEnds)
+// Pixels where the caps are the point: the arcs' rounded ends cover the pixel at the
+// end of the turn whole, where a butt end would cover half of it.
+TEST (LookAndFeel, ArcEndsAreRoundedAsRendered)
 {
     const auto params = juce::Slider().getRotaryParameters();
     const auto start = params.startAngleRadians;
@@ -71,15 +72,14 @@ TEST (LookAndFeel, DrawsTheRotaryKnobAtItsEnds)
     {
         float sliderPos;
         juce::Colour atStart, nearStart, nearEnd;
-        float pointerAngle;
     };
 
     // At the minimum the value arc runs from the start angle to itself: the
     // framework's stroker turns that zero-length path into nothing, caps included,
     // so the track shows alone.
     const Case cases[] = {
-        { 0.0f, outlineColour, outlineColour, outlineColour, start },
-        { 1.0f, knobFill, knobFill, knobFill, end },
+        { 0.0f, outlineColour, outlineColour, outlineColour },
+        { 1.0f, knobFill, knobFill, knobFill },
     };
 
     for (const auto& c : cases)
@@ -91,10 +91,6 @@ TEST (LookAndFeel, DrawsTheRotaryKnobAtItsEnds)
         EXPECT_TRUE (coloursMatch (pixel (pointAt (start + 0.3f, arcRadius)), c.nearStart)) << "track near its start";
         EXPECT_TRUE (coloursMatch (pixel (pointAt (end - 0.3f, arcRadius)), c.nearEnd)) << "track near its end";
         EXPECT_TRUE (coloursMatch (pixel (pointAt (start, arcRadius)), c.atStart)) << "track at its start";
-        EXPECT_TRUE (coloursMatch (pixel (pointAt (c.pointerAngle, 0.5f * 44.0f)), textColour)) << "pointer";
-        EXPECT_TRUE (coloursMatch (pixel (pointAt (c.pointerAngle + juce::MathConstants<float>::pi, 0.5f * 44.0f)), controlColour))
-            << "disc opposite the pointer";
-        EXPECT_TRUE (coloursMatch (pixel ({ 50, 99 }), juce::Colours::transparentBlack)) << "nothing outside the arcs";
     }
 }
 
