@@ -42,9 +42,10 @@ TEST_F (EditorDrag, SetsTheFrequencyUnderThePointerHeldTo20To500Hz)
         float x, expectedHz;
     };
 
-    // 500 Hz lies at x 290.27 on the display axis; every press right of it asks for 500 Hz.
+    // x = 20 + ln (f / 20) * 580 / ln 1000: 500 Hz lies at 290.27, and every press
+    // right of it asks for 500 Hz.
     const Case cases[] = {
-        { 20.0f, 20.0f },        { 170.44f, 120.0f },    { editor->frequencyToX (300.0f), 300.0f },
+        { 20.0f, 20.0f },        { 170.4426f, 120.0f },  { 247.3776f, 300.0f },
         { 290.5f, 500.0f },      { 400.0f, 500.0f },     { 599.0f, 500.0f },
     };
 
