@@ -188,7 +188,6 @@ namespace EditorTesting
         return processor.parameters.getRawParameterValue (id)->load();
     }
 
-
     /** True when every channel is within the tolerance, for the renderer's rounding. */
     inline testing::AssertionResult coloursMatch (juce::Colour actual, juce::Colour expected, int tolerance = 2)
     {

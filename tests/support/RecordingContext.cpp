@@ -133,32 +133,36 @@ juce::String DrawnStep::describe() const
     return {};
 }
 
-juce::String differenceBetween (const DrawnStep& expected, const DrawnStep& actual, float tolerance)
+namespace
 {
-    if (expected.kind != actual.kind)
-        return "kind";
+    /** What differs between two steps, positions compared within the tolerance; empty when nothing does. */
+    juce::String differenceBetween (const DrawnStep& expected, const DrawnStep& actual, float tolerance)
+    {
+        if (expected.kind != actual.kind)
+            return "kind";
 
-    if (expected.text != actual.text || expected.glyphs != actual.glyphs)
-        return "text";
+        if (expected.text != actual.text || expected.glyphs != actual.glyphs)
+            return "text";
 
-    if (expected.typeface != actual.typeface || ! near (expected.fontHeight, actual.fontHeight, 1.0e-4f) || expected.fontStyle != actual.fontStyle)
-        return "font";
+        if (expected.typeface != actual.typeface || ! near (expected.fontHeight, actual.fontHeight, 1.0e-4f) || expected.fontStyle != actual.fontStyle)
+            return "font";
 
-    if (expected.colour != actual.colour)
-        return "colour";
+        if (expected.colour != actual.colour)
+            return "colour";
 
-    if (! near (expected.bounds, actual.bounds, tolerance))
-        return "bounds";
+        if (! near (expected.bounds, actual.bounds, tolerance))
+            return "bounds";
 
-    if (! sameShape (expected.path, actual.path, tolerance))
-        return "shape";
+        if (! sameShape (expected.path, actual.path, tolerance))
+            return "shape";
 
-    for (size_t i = 0; i < expected.glyphOrigins.size(); ++i)
-        if (! near (expected.glyphOrigins[i].x, actual.glyphOrigins[i].x, tolerance) || ! near (expected.glyphOrigins[i].y, actual.glyphOrigins[i].y, tolerance))
-            return "glyph positions";
+        for (size_t i = 0; i < expected.glyphOrigins.size(); ++i)
+            if (! near (expected.glyphOrigins[i].x, actual.glyphOrigins[i].x, tolerance) || ! near (expected.glyphOrigins[i].y, actual.glyphOrigins[i].y, tolerance))
+                return "glyph positions";
 
-    return {};
-}
+        return {};
+    }
+} // namespace
 
 //==============================================================================
 RecordingContext::RecordingContext (juce::Rectangle<int> deviceClip)

@@ -24,8 +24,10 @@ juce::String describeJustification (juce::Justification justification);
 //==============================================================================
 /** One drawing operation as it reached the graphics context, in device pixels.
 
-    A stroke or a rounded rectangle arrives as the path that fills it, and a text
-    as its glyphs: that is all a context is given, on every framework version.
+    A stroke, a rounded rectangle or an ellipse arrives as the path that fills it,
+    and a text as its glyphs, with neither its rectangle nor its justification:
+    that is all JUCE 7 gives a context. JUCE 8's newer shape calls are left to
+    their defaults, which come down to the same paths.
 */
 struct DrawnStep
 {
@@ -52,9 +54,6 @@ struct DrawnStep
 
     juce::String describe() const;
 };
-
-/** What differs between two steps, positions compared within the tolerance; empty when nothing does. */
-juce::String differenceBetween (const DrawnStep& expected, const DrawnStep& actual, float tolerance);
 
 //==============================================================================
 /** A graphics context that draws nothing and logs every fill, stroke and text. */
