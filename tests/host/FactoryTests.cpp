@@ -1,3 +1,4 @@
+#include "FrameworkAssertions.h"
 #include "Vst3Module.h"
 
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
@@ -6,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 
 using namespace host;
 using namespace Steinberg;
@@ -223,20 +225,21 @@ namespace
         Words classWords;
         const FUID* interface; // null: sixteen zero bytes
         tresult expected;
+        bool wrapperAsserts; // the framework's wrapper treats the call as a broken host's
     };
 
     const FUID& componentIid = Vst::IComponent::iid;
     const FUID& controllerIid = Vst::IEditController::iid;
 
     const CreationCase creationCases[] = {
-        { "component", false, componentClassWords, &componentIid, kResultOk },
-        { "component as audio processor", false, componentClassWords, &Vst::IAudioProcessor::iid, kResultOk },
-        { "edit controller", false, controllerClassWords, &controllerIid, kResultOk },
-        { "private processor interface as class", false, processorInterfaceWords, &FUnknown::iid, kNoInterface },
-        { "unknown class", false, { 0x12345678, 0x9ABCDEF0, manufacturerCode, pluginCode }, &FUnknown::iid, kNoInterface },
-        { "component without that interface", false, componentClassWords, &controllerIid, kNoInterface },
-        { "null class identifier", true, {}, &componentIid, kInvalidArgument },
-        { "interface of zero bytes", false, componentClassWords, nullptr, kInvalidArgument },
+        { "component", false, componentClassWords, &componentIid, kResultOk, false },
+        { "component as audio processor", false, componentClassWords, &Vst::IAudioProcessor::iid, kResultOk, false },
+        { "edit controller", false, controllerClassWords, &controllerIid, kResultOk, false },
+        { "private processor interface as class", false, processorInterfaceWords, &FUnknown::iid, kNoInterface, false },
+        { "unknown class", false, { 0x12345678, 0x9ABCDEF0, manufacturerCode, pluginCode }, &FUnknown::iid, kNoInterface, false },
+        { "component without that interface", false, componentClassWords, &controllerIid, kNoInterface, false },
+        { "null class identifier", true, {}, &componentIid, kInvalidArgument, true },
+        { "interface of zero bytes", false, componentClassWords, nullptr, kInvalidArgument, true },
     };
 } // namespace
 
@@ -255,7 +258,13 @@ TEST (PluginFactory, CreateInstanceAnswersWithTheResultCodes)
             c.interface->toTUID (iid);
 
         void* object = reinterpret_cast<void*> (0x1); // the factory must overwrite it
+        std::optional<frameworkAssertions::ExpectedAssertion> brokenHost;
+
+        if (c.wrapperAsserts)
+            brokenHost.emplace ("juce_VST3_Wrapper.cpp");
+
         const auto result = factory->createInstance (c.nullClass ? nullptr : cid.data(), iid, &object);
+        brokenHost.reset();
 
         EXPECT_EQ (result, c.expected);
 
