@@ -202,7 +202,8 @@ TEST (SignalPath, ListeningGivesTheNegatedRemovedSideAndNoMid)
     // The output measurement stands still while listening, and its reading is still published.
     auto& p = withMidRig.processor;
     EXPECT_EQ (Inspector::energySideOut (p), heldSideOut);
-    EXPECT_EQ (p.meterOut.load(), BassmergeProcessor::widthPercent (Inspector::energyMid (p), heldSideOut));
+    const auto midNow = Inspector::energyMid (p);
+    EXPECT_FLOAT_EQ (p.meterOut.load(), (float) (200.0 * heldSideOut / (midNow + heldSideOut)));
 }
 
 TEST (SignalPath, WidthRampRunsOnWhileListening)
@@ -369,6 +370,11 @@ TEST (SignalPath, ZeroSampleBlockRetargetsAndPublishesButStepsNothing)
     r.processInBlocks (warmUp, blockSize);
 
     auto& p = r.processor;
+    // Energies with round readings: side 1 against mid 3 reads 50 %, side 0.75 reads 40 %.
+    Inspector::energyMid (p) = 3.0;
+    Inspector::energySideIn (p) = 1.0;
+    Inspector::energySideOut (p) = 0.75;
+
     const auto freqBefore = Inspector::freqSmoothed (p);
     const auto widthBefore = Inspector::widthSmoothed (p);
     const auto filtersBefore = [&]
@@ -389,8 +395,8 @@ TEST (SignalPath, ZeroSampleBlockRetargetsAndPublishesButStepsNothing)
     juce::AudioBuffer<float> empty (2, 0);
     r.process (empty);
 
-    EXPECT_EQ (p.meterIn.load(), BassmergeProcessor::widthPercent (energyMid, energySideIn));
-    EXPECT_EQ (p.meterOut.load(), BassmergeProcessor::widthPercent (energyMid, energySideOut));
+    EXPECT_FLOAT_EQ (p.meterIn.load(), 50.0f);
+    EXPECT_FLOAT_EQ (p.meterOut.load(), 40.0f);
     EXPECT_EQ (Inspector::energyMid (p), energyMid);
     EXPECT_EQ (Inspector::energySideIn (p), energySideIn);
     EXPECT_EQ (Inspector::energySideOut (p), energySideOut);

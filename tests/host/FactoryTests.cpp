@@ -22,6 +22,17 @@ namespace
     constexpr Words controllerClassWords { 0xABCDEF01, 0x1234ABCD, manufacturerCode, pluginCode };
     constexpr Words processorInterfaceWords { 0x0101ABAB, 0xABCDEF01, manufacturerCode, pluginCode };
 
+    struct ExpectedClass
+    {
+        Words cid;
+        const char* category;
+    };
+
+    const ExpectedClass expectedClasses[] = {
+        { componentClassWords, "Audio Module Class" },
+        { controllerClassWords, "Component Controller Class" },
+    };
+
     // The framework writes the version text of the SDK it bundles; JUCE 7.0.5 bundles 3.7.2.
     const std::string expectedSdkVersion = std::strcmp (kVstVersionString, "VST 3.7.2") == 0 ? "VST 3.7.2" : "VST 3.8.0";
 
@@ -114,19 +125,27 @@ TEST (PluginFactory, EachCallGivesAFactoryWithTheSameRecords)
     else
         EXPECT_NE (first.get(), second.get());
 
-    PFactoryInfo firstInfo {}, secondInfo {};
-    first->getFactoryInfo (&firstInfo);
-    second->getFactoryInfo (&secondInfo);
-    EXPECT_EQ (std::memcmp (&firstInfo, &secondInfo, sizeof (PFactoryInfo)), 0);
-
-    ASSERT_EQ (first->countClasses(), second->countClasses());
-
-    for (int32 index = 0; index < first->countClasses(); ++index)
+    // Each answers with the expected records, not merely with the other one's.
+    for (auto* factory : { first.get(), second.get() })
     {
-        PClassInfo a {}, b {};
-        first->getClassInfo (index, &a);
-        second->getClassInfo (index, &b);
-        EXPECT_EQ (std::memcmp (&a, &b, sizeof (PClassInfo)), 0) << index;
+        SCOPED_TRACE (factory == first.get() ? "first" : "second");
+
+        PFactoryInfo info {};
+        ASSERT_EQ (factory->getFactoryInfo (&info), kResultOk);
+        EXPECT_EQ (paddedText (info.vendor), "Quillfern");
+        EXPECT_EQ (info.flags, PFactoryInfo::kUnicode);
+
+        ASSERT_EQ (factory->countClasses(), 2);
+
+        for (int32 index = 0; index < 2; ++index)
+        {
+            PClassInfo record {};
+            ASSERT_EQ (factory->getClassInfo (index, &record), kResultOk);
+            EXPECT_EQ (wordsOf (record.cid), expectedClasses[index].cid) << index;
+            EXPECT_EQ (record.cardinality, PClassInfo::kManyInstances) << index;
+            EXPECT_EQ (paddedText (record.category), expectedClasses[index].category) << index;
+            EXPECT_EQ (paddedText (record.name), "Bassmerge") << index;
+        }
     }
 }
 
@@ -148,17 +167,6 @@ TEST (PluginFactory, AFactoryReleasedByEveryHolderGivesWayToANewOne)
 //==============================================================================
 namespace
 {
-    struct ExpectedClass
-    {
-        Words cid;
-        const char* category;
-    };
-
-    const ExpectedClass expectedClasses[] = {
-        { componentClassWords, "Audio Module Class" },
-        { controllerClassWords, "Component Controller Class" },
-    };
-
     /** The fields that the 8-bit and the 16-bit class records share. */
     template <typename ClassRecord>
     void expectClassRecord (const ClassRecord& info, const ExpectedClass& expected)
