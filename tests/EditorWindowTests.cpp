@@ -1,4 +1,5 @@
 #include "EditorTestSupport.h"
+#include "support/FrameworkAssertions.h"
 
 using namespace EditorTesting;
 
@@ -71,7 +72,17 @@ TEST_F (EditorWindow, IsAFixedSizeWindowWithItsMeterTimerRunning)
     EXPECT_FALSE (e.isResizable());
     EXPECT_TRUE (e.isTimerRunning());
     EXPECT_EQ (e.getTimerInterval(), 50);
+#if JUCE_MAJOR_VERSION >= 8
+    // JUCE 8 answers a second request with no editor, and asserts: this one is on purpose.
+    {
+        frameworkAssertions::ExpectedAssertion secondRequest ("juce_AudioProcessor.cpp");
+        EXPECT_EQ (processor.createEditorIfNeeded(), nullptr);
+    }
+#else
+    // JUCE 7.0.5 answers it with the open editor.
     EXPECT_EQ (processor.createEditorIfNeeded(), &e) << "a second request must give the open editor";
+#endif
+    EXPECT_EQ (processor.getActiveEditor(), &e);
 }
 
 TEST_F (EditorWindow, ControlsTakeTheirFixedBoundsWhateverTheSize)
