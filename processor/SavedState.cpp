@@ -106,7 +106,9 @@ void BassmergeProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     const auto xml = getXmlFromBinary (data, sizeInBytes);
 
-    if (xml == nullptr || ! xml->hasTagName (parameters.state.getType()))
+    // Another letter case of the root's name is accepted. XmlElement::hasTagName would
+    // accept it too, but asserts on it: XML names are case-sensitive to the framework.
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (parameters.state.getType().toString()))
         return;
 
     auto restored = juce::ValueTree::fromXml (*xml);

@@ -33,6 +33,19 @@ cmake --build build/test -j "$jobs"
 run_ctest --test-dir build/test -j "$jobs"
 
 #-------------------------------------------------------------------------------
+stage "JUCE's assertions on: test suite, host tests and JUCE hosting, module included (g++)"
+# JUCE_FORCE_DEBUG compiles the framework's jasserts and leak detector into the shared
+# code, the module and the JUCE hosting tests' own copy of the framework; each assertion
+# fails the test that was running, at the assertion's file and line. -O1 keeps the build
+# short and the suite quick, where a Debug build would run the signal tests at -O0.
+cmake -S . -B build/assert -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 \
+    -DBASSMERGE_FRAMEWORK_ASSERTIONS=ON -DBASSMERGE_BUILD_BENCHMARKS=OFF
+cmake --build build/assert -j "$jobs" --target bassmerge_tests bassmerge_stress_tests \
+    bassmerge_host_tests bassmerge_juce_host_tests
+run_ctest --test-dir build/assert -j "$jobs"
+
+#-------------------------------------------------------------------------------
 # The clang configurations. JUCE 7.0.5's headers hold a template constructor that
 # clang 22 rejects when it parses it (gcc never instantiates it); parsing template
 # bodies only when used (-fdelayed-template-parsing) lets them compile unchanged.

@@ -1,4 +1,5 @@
 #include "EditorTestSupport.h"
+#include "support/FrameworkAssertions.h"
 
 using namespace EditorTesting;
 
@@ -146,9 +147,13 @@ TEST_F (EditorWindow, IsAFixedSizeWindowWithItsMeterTimerRunning)
     EXPECT_EQ (e.getTimerInterval(), 50);
 
     // A second request while the editor is open: JUCE 7 hands back the open editor,
-    // JUCE 8 refuses with none. Either way the open editor stays the active one.
+    // JUCE 8 refuses with none, and asserts (this one is on purpose). Either way the
+    // open editor stays the active one.
    #if JUCE_MAJOR_VERSION >= 8
-    EXPECT_EQ (processor.createEditorIfNeeded(), nullptr);
+    {
+        frameworkAssertions::ExpectedAssertion secondRequest ("juce_AudioProcessor.cpp");
+        EXPECT_EQ (processor.createEditorIfNeeded(), nullptr);
+    }
    #else
     EXPECT_EQ (processor.createEditorIfNeeded(), &e);
    #endif

@@ -2,7 +2,7 @@
 // call to call, re-activation at another sample rate, extreme levels at extreme sample
 // rates. Bypass is the wrapper's parameter: tests/host/HostBypassTests.cpp drives it.
 
-#include "processor/BassmergeProcessor.h"
+#include "support/ProcessorRig.h"
 
 #include <gtest/gtest.h>
 
@@ -11,26 +11,13 @@
 
 namespace
 {
-    struct Stereo
-    {
-        std::vector<float> left, right;
-    };
+    using Stereo = juce::AudioBuffer<float>;
 
-    Stereo noise (int numSamples, float amplitude, int seed = 1)
-    {
-        juce::Random random (seed);
-        Stereo signal { std::vector<float> ((size_t) numSamples), std::vector<float> ((size_t) numSamples) };
+    /** Noise in both channels between -amplitude and amplitude. */
+    Stereo noise (int numSamples, float amplitude, int seed = 1) { return rig::noise (2, numSamples, seed, amplitude); }
 
-        for (size_t i = 0; i < (size_t) numSamples; ++i)
-        {
-            signal.left[i] = amplitude * (random.nextFloat() * 2.0f - 1.0f);
-            signal.right[i] = amplitude * (random.nextFloat() * 2.0f - 1.0f);
-        }
-
-        return signal;
-    }
-
-    void setRaw (BassmergeProcessor& processor, juce::StringRef id, float value)
+    /** Sets the plain value through the parameter, as a host's automation does. */
+    void setPlainValue (BassmergeProcessor& processor, juce::StringRef id, float value)
     {
         auto* parameter = processor.parameters.getParameter (id);
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
@@ -41,14 +28,13 @@ namespace
     {
         Stereo output = input;
         juce::MidiBuffer midi;
-        const auto total = (int) input.left.size();
+        const auto total = input.getNumSamples();
         size_t nextSize = 0;
 
         for (int start = 0; start < total;)
         {
             const auto size = juce::jmin (blockSizes[nextSize++ % blockSizes.size()], total - start);
-            float* channels[] = { output.left.data() + start, output.right.data() + start };
-            juce::AudioBuffer<float> block (channels, 2, size);
+            juce::AudioBuffer<float> block (output.getArrayOfWritePointers(), 2, start, size);
             processor.processBlock (block, midi);
             start += size;
         }
@@ -60,28 +46,33 @@ namespace
     {
         float largest = 0.0f;
 
-        for (size_t i = 0; i < a.left.size(); ++i)
-            largest = juce::jmax (largest, std::abs (a.left[i] - b.left[i]), std::abs (a.right[i] - b.right[i]));
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < a.getNumSamples(); ++i)
+                largest = juce::jmax (largest, std::abs (a.getSample (ch, i) - b.getSample (ch, i)));
 
         return largest;
     }
 
+    /** True when some sample passes the test. */
+    template <typename Test>
+    bool anySample (const Stereo& signal, Test&& test)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < signal.getNumSamples(); ++i)
+                if (test (signal.getSample (ch, i)))
+                    return true;
+
+        return false;
+    }
+
     bool allFinite (const Stereo& signal)
     {
-        for (size_t i = 0; i < signal.left.size(); ++i)
-            if (! std::isfinite (signal.left[i]) || ! std::isfinite (signal.right[i]))
-                return false;
-
-        return true;
+        return ! anySample (signal, [] (float x) { return ! std::isfinite (x); });
     }
 
     bool anyNaN (const Stereo& signal)
     {
-        for (size_t i = 0; i < signal.left.size(); ++i)
-            if (std::isnan (signal.left[i]) || std::isnan (signal.right[i]))
-                return true;
-
-        return false;
+        return anySample (signal, [] (float x) { return std::isnan (x); });
     }
 
     bool isReading (float value) { return std::isfinite (value) && value >= 0.0f && value <= 200.0f; }
@@ -103,8 +94,8 @@ TEST (HostHabits, BlockSizesThatChangeEveryCallGiveTheSameSteadyOutput)
 
         for (auto* processor : { &oneSize, &manySizes })
         {
-            setRaw (*processor, "slope", slope);
-            setRaw (*processor, "width", 150.0f);
+            setPlainValue (*processor, "slope", slope);
+            setPlainValue (*processor, "width", 150.0f);
             processor->prepareToPlay (sessionRate, 512);
         }
 
@@ -127,8 +118,8 @@ TEST (HostHabits, BlockSizesThatChangeDuringRampsStayCloseToOneBlockSize)
     for (auto* processor : { &oneSize, &manySizes })
     {
         processor->prepareToPlay (sessionRate, 512);
-        setRaw (*processor, "freq", 450.0f);
-        setRaw (*processor, "width", 10.0f);
+        setPlainValue (*processor, "freq", 450.0f);
+        setPlainValue (*processor, "width", 10.0f);
         outputs[index] = processInBlocks (*processor, input, index == 0 ? std::vector<int> { 512 } : irregularBlockSizes);
         ++index;
     }
@@ -142,12 +133,12 @@ TEST (HostHabits, BlockSizesThatChangeDuringRampsStayCloseToOneBlockSize)
 TEST (HostHabits, PreparingAgainAtAnotherRateKeepsTheStateAndStartsCleanly)
 {
     BassmergeProcessor reactivated;
-    setRaw (reactivated, "freq", 300.0f);
-    setRaw (reactivated, "slope", 2.0f);
-    setRaw (reactivated, "width", 150.0f);
+    setPlainValue (reactivated, "freq", 300.0f);
+    setPlainValue (reactivated, "slope", 2.0f);
+    setPlainValue (reactivated, "width", 150.0f);
     reactivated.prepareToPlay (44100.0, 256);
     processInBlocks (reactivated, noise (44100, 0.5f, 3), { 256 });
-    setRaw (reactivated, "freq", 80.0f); // a ramp is running when the host re-activates
+    setPlainValue (reactivated, "freq", 80.0f); // a ramp is running when the host re-activates
 
     juce::MemoryBlock stateBefore;
     reactivated.getStateInformation (stateBefore);
@@ -191,14 +182,14 @@ TEST_P (HostHabitsExtremes, OutputAndReadingsStayFinite)
         {
             SCOPED_TRACE (testing::Message() << "slope " << slope << ", listen " << listen);
             BassmergeProcessor processor;
-            setRaw (processor, "slope", slope);
-            setRaw (processor, "listen", listen);
-            setRaw (processor, "freq", 500.0f);
+            setPlainValue (processor, "slope", slope);
+            setPlainValue (processor, "listen", listen);
+            setPlainValue (processor, "freq", 500.0f);
             processor.prepareToPlay (sampleRate, 512);
 
             // The crossover sweeps to the bottom of its range and the width to its top.
-            setRaw (processor, "freq", 20.0f);
-            setRaw (processor, "width", 200.0f);
+            setPlainValue (processor, "freq", 20.0f);
+            setPlainValue (processor, "width", 200.0f);
 
             const auto output = processInBlocks (processor, noise (length, amplitude), irregularBlockSizes);
             EXPECT_FALSE (anyNaN (output));

@@ -202,7 +202,8 @@ TEST (SignalPath, ListeningGivesTheNegatedRemovedSideAndNoMid)
     // The output measurement stands still while listening, and its reading is still published.
     auto& p = withMidRig.processor;
     EXPECT_EQ (Inspector::energySideOut (p), heldSideOut);
-    EXPECT_EQ (p.meterOut.load(), BassmergeProcessor::widthPercent (Inspector::energyMid (p), heldSideOut));
+    const auto midNow = Inspector::energyMid (p);
+    EXPECT_FLOAT_EQ (p.meterOut.load(), (float) (200.0 * heldSideOut / (midNow + heldSideOut)));
 }
 
 TEST (SignalPath, WidthRampRunsOnWhileListening)
@@ -369,6 +370,11 @@ TEST (SignalPath, ZeroSampleBlockRetargetsAndPublishesButStepsNothing)
     r.processInBlocks (warmUp, blockSize);
 
     auto& p = r.processor;
+    // Energies with round readings: side 1 against mid 3 reads 50 %, side 0.75 reads 40 %.
+    Inspector::energyMid (p) = 3.0;
+    Inspector::energySideIn (p) = 1.0;
+    Inspector::energySideOut (p) = 0.75;
+
     const auto freqBefore = Inspector::freqSmoothed (p);
     const auto widthBefore = Inspector::widthSmoothed (p);
     const auto filtersBefore = [&]
@@ -389,8 +395,8 @@ TEST (SignalPath, ZeroSampleBlockRetargetsAndPublishesButStepsNothing)
     juce::AudioBuffer<float> empty (2, 0);
     r.process (empty);
 
-    EXPECT_EQ (p.meterIn.load(), BassmergeProcessor::widthPercent (energyMid, energySideIn));
-    EXPECT_EQ (p.meterOut.load(), BassmergeProcessor::widthPercent (energyMid, energySideOut));
+    EXPECT_FLOAT_EQ (p.meterIn.load(), 50.0f);
+    EXPECT_FLOAT_EQ (p.meterOut.load(), 40.0f);
     EXPECT_EQ (Inspector::energyMid (p), energyMid);
     EXPECT_EQ (Inspector::energySideIn (p), energySideIn);
     EXPECT_EQ (Inspector::energySideOut (p), energySideOut);
@@ -432,10 +438,10 @@ TEST (SignalPath, ChannelsAfterTheSecondAndMidiAreNeverTouched)
 
     for (int i = 0; i < numSamples; ++i)
         ASSERT_TRUE (std::isnan (threeChannels.getSample (2, i))) << i;
-    EXPECT_EQ (std::memcmp (threeChannels.getReadPointer (2), thirdBefore.getReadPointer (2), sizeof (float) * (size_t) numSamples), 0);
+    EXPECT_TRUE (rig::sameSamples (threeChannels, 2, thirdBefore, 2));
 
     for (int ch = 0; ch < 2; ++ch)
-        EXPECT_EQ (std::memcmp (threeChannels.getReadPointer (ch), twoChannels.getReadPointer (ch), sizeof (float) * (size_t) numSamples), 0);
+        EXPECT_TRUE (rig::sameSamples (threeChannels, ch, twoChannels, ch)) << ch;
 
     EXPECT_EQ (three.processor.meterIn.load(), two.processor.meterIn.load());
     EXPECT_EQ (three.processor.meterOut.load(), two.processor.meterOut.load());
@@ -466,7 +472,7 @@ TEST (SignalPath, ListeningStartsStrictlyAboveHalf)
         SCOPED_TRACE (c.rawListen);
         rig::Rig r;
         r.prepare (sampleRate);
-        r.setRaw ("listen", c.rawListen);
+        r.storeRawValue ("listen", c.rawListen);
 
         // Mono input: passed through when not listening, nothing to hear when listening.
         const auto input = monoNoise (blockSize, 71);
@@ -506,13 +512,13 @@ TEST (SignalPath, CrossoverTargetWithinFloatEpsilonKeepsTheRampGoing)
     {
         SCOPED_TRACE (c.description);
         rig::Rig r;
-        r.setRaw ("freq", start);
+        r.storeRawValue ("freq", start);
         r.prepare (sampleRate);
 
         auto audio = rig::noise (2, block, 81);
-        r.setRaw ("freq", target);
+        r.storeRawValue ("freq", target);
         r.process (audio);
-        r.setRaw ("freq", c.secondTarget);
+        r.storeRawValue ("freq", c.secondTarget);
         r.process (audio);
 
         const auto& freq = Inspector::freqSmoothed (r.processor);
@@ -548,7 +554,7 @@ TEST (SignalPath, CutoffFollowsTheRampOnEverySixteenthSample)
         const auto rate = (c.rampLength + 0.5) / 0.05;
 
         rig::Rig r;
-        r.setRaw ("freq", start);
+        r.storeRawValue ("freq", start);
         r.prepare (rate);
         ASSERT_EQ (rig::rampLength (Inspector::freqSmoothed (r.processor)), c.rampLength);
 
@@ -567,7 +573,7 @@ TEST (SignalPath, CutoffFollowsTheRampOnEverySixteenthSample)
                 EXPECT_EQ (f->getCutoffFrequency(), expected);
         };
 
-        r.setRaw ("freq", target);
+        r.storeRawValue ("freq", target);
         auto audio = rig::noise (2, block, 91);
 
         r.process (audio);

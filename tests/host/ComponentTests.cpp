@@ -125,10 +125,24 @@ TEST_F (ComponentTest, AnswersForItsOwnClassAndThePrivateProcessorInterface)
     PClassInfo componentInfo {};
     ASSERT_EQ (factory->getClassInfo (0, &componentInfo), kResultOk);
 
+    // Asked for its class or for IComponent, the component answers with itself: the
+    // answer's IComponent is the very one the host holds.
+    TUID componentIid {};
+    Vst::IComponent::iid.toTUID (componentIid);
     void* self = nullptr;
-    ASSERT_EQ (plugin.component().queryInterface (componentInfo.cid, &self), kResultOk);
-    ASSERT_NE (self, nullptr);
-    static_cast<FUnknown*> (self)->release();
+
+    for (const auto* identifier : { &componentInfo.cid, &componentIid })
+    {
+        SCOPED_TRACE (identifier == &componentIid ? "IComponent" : "component class");
+        ASSERT_EQ (plugin.component().queryInterface (*identifier, &self), kResultOk);
+        ASSERT_NE (self, nullptr);
+
+        void* selfAsComponent = nullptr;
+        ASSERT_EQ (static_cast<FUnknown*> (self)->queryInterface (componentIid, &selfAsComponent), kResultOk);
+        EXPECT_EQ (selfAsComponent, &plugin.component());
+        static_cast<FUnknown*> (selfAsComponent)->release();
+        static_cast<FUnknown*> (self)->release();
+    }
 
     void* holder = nullptr;
     const auto processorInterface = identifierFromWords (0x0101ABAB, 0xABCDEF01, fourCharCode ("Qlfn"), fourCharCode ("Bsmg"));

@@ -1,3 +1,4 @@
+#include "FrameworkAssertions.h"
 #include "Vst3Module.h"
 
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
@@ -6,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 
 using namespace host;
 using namespace Steinberg;
@@ -19,6 +21,17 @@ namespace
     constexpr Words componentClassWords { 0xABCDEF01, 0x9182FAEB, manufacturerCode, pluginCode };
     constexpr Words controllerClassWords { 0xABCDEF01, 0x1234ABCD, manufacturerCode, pluginCode };
     constexpr Words processorInterfaceWords { 0x0101ABAB, 0xABCDEF01, manufacturerCode, pluginCode };
+
+    struct ExpectedClass
+    {
+        Words cid;
+        const char* category;
+    };
+
+    const ExpectedClass expectedClasses[] = {
+        { componentClassWords, "Audio Module Class" },
+        { controllerClassWords, "Component Controller Class" },
+    };
 
     // The framework writes the version text of the SDK it bundles; JUCE 7.0.5 bundles 3.7.2.
     const std::string expectedSdkVersion = std::strcmp (kVstVersionString, "VST 3.7.2") == 0 ? "VST 3.7.2" : "VST 3.8.0";
@@ -112,19 +125,27 @@ TEST (PluginFactory, EachCallGivesAFactoryWithTheSameRecords)
     else
         EXPECT_NE (first.get(), second.get());
 
-    PFactoryInfo firstInfo {}, secondInfo {};
-    first->getFactoryInfo (&firstInfo);
-    second->getFactoryInfo (&secondInfo);
-    EXPECT_EQ (std::memcmp (&firstInfo, &secondInfo, sizeof (PFactoryInfo)), 0);
-
-    ASSERT_EQ (first->countClasses(), second->countClasses());
-
-    for (int32 index = 0; index < first->countClasses(); ++index)
+    // Each answers with the expected records, not merely with the other one's.
+    for (auto* factory : { first.get(), second.get() })
     {
-        PClassInfo a {}, b {};
-        first->getClassInfo (index, &a);
-        second->getClassInfo (index, &b);
-        EXPECT_EQ (std::memcmp (&a, &b, sizeof (PClassInfo)), 0) << index;
+        SCOPED_TRACE (factory == first.get() ? "first" : "second");
+
+        PFactoryInfo info {};
+        ASSERT_EQ (factory->getFactoryInfo (&info), kResultOk);
+        EXPECT_EQ (paddedText (info.vendor), "Quillfern");
+        EXPECT_EQ (info.flags, PFactoryInfo::kUnicode);
+
+        ASSERT_EQ (factory->countClasses(), 2);
+
+        for (int32 index = 0; index < 2; ++index)
+        {
+            PClassInfo record {};
+            ASSERT_EQ (factory->getClassInfo (index, &record), kResultOk);
+            EXPECT_EQ (wordsOf (record.cid), expectedClasses[index].cid) << index;
+            EXPECT_EQ (record.cardinality, PClassInfo::kManyInstances) << index;
+            EXPECT_EQ (paddedText (record.category), expectedClasses[index].category) << index;
+            EXPECT_EQ (paddedText (record.name), "Bassmerge") << index;
+        }
     }
 }
 
@@ -146,17 +167,6 @@ TEST (PluginFactory, AFactoryReleasedByEveryHolderGivesWayToANewOne)
 //==============================================================================
 namespace
 {
-    struct ExpectedClass
-    {
-        Words cid;
-        const char* category;
-    };
-
-    const ExpectedClass expectedClasses[] = {
-        { componentClassWords, "Audio Module Class" },
-        { controllerClassWords, "Component Controller Class" },
-    };
-
     /** The fields that the 8-bit and the 16-bit class records share. */
     template <typename ClassRecord>
     void expectClassRecord (const ClassRecord& info, const ExpectedClass& expected)
@@ -223,20 +233,21 @@ namespace
         Words classWords;
         const FUID* interface; // null: sixteen zero bytes
         tresult expected;
+        bool wrapperAsserts; // the framework's wrapper treats the call as a broken host's
     };
 
     const FUID& componentIid = Vst::IComponent::iid;
     const FUID& controllerIid = Vst::IEditController::iid;
 
     const CreationCase creationCases[] = {
-        { "component", false, componentClassWords, &componentIid, kResultOk },
-        { "component as audio processor", false, componentClassWords, &Vst::IAudioProcessor::iid, kResultOk },
-        { "edit controller", false, controllerClassWords, &controllerIid, kResultOk },
-        { "private processor interface as class", false, processorInterfaceWords, &FUnknown::iid, kNoInterface },
-        { "unknown class", false, { 0x12345678, 0x9ABCDEF0, manufacturerCode, pluginCode }, &FUnknown::iid, kNoInterface },
-        { "component without that interface", false, componentClassWords, &controllerIid, kNoInterface },
-        { "null class identifier", true, {}, &componentIid, kInvalidArgument },
-        { "interface of zero bytes", false, componentClassWords, nullptr, kInvalidArgument },
+        { "component", false, componentClassWords, &componentIid, kResultOk, false },
+        { "component as audio processor", false, componentClassWords, &Vst::IAudioProcessor::iid, kResultOk, false },
+        { "edit controller", false, controllerClassWords, &controllerIid, kResultOk, false },
+        { "private processor interface as class", false, processorInterfaceWords, &FUnknown::iid, kNoInterface, false },
+        { "unknown class", false, { 0x12345678, 0x9ABCDEF0, manufacturerCode, pluginCode }, &FUnknown::iid, kNoInterface, false },
+        { "component without that interface", false, componentClassWords, &controllerIid, kNoInterface, false },
+        { "null class identifier", true, {}, &componentIid, kInvalidArgument, true },
+        { "interface of zero bytes", false, componentClassWords, nullptr, kInvalidArgument, true },
     };
 } // namespace
 
@@ -255,7 +266,13 @@ TEST (PluginFactory, CreateInstanceAnswersWithTheResultCodes)
             c.interface->toTUID (iid);
 
         void* object = reinterpret_cast<void*> (0x1); // the factory must overwrite it
+        std::optional<frameworkAssertions::ExpectedAssertion> brokenHost;
+
+        if (c.wrapperAsserts)
+            brokenHost.emplace ("juce_VST3_Wrapper.cpp");
+
         const auto result = factory->createInstance (c.nullClass ? nullptr : cid.data(), iid, &object);
+        brokenHost.reset();
 
         EXPECT_EQ (result, c.expected);
 

@@ -1,5 +1,7 @@
 // The built module as a JUCE-based DAW meets it: scanned, instantiated, automated, and
 // saved and restored with a project, through the framework's own VST 3 hosting.
+#include "AssertionLogger.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <gtest/gtest.h>
@@ -195,6 +197,7 @@ TEST_F (JuceHostingTest, ProjectSavedWithOneInstanceOpensInAnother)
 int main (int argc, char** argv)
 {
     testing::InitGoogleTest (&argc, argv);
+    installAssertionLogger();
     juce::ScopedJuceInitialiser_GUI messageThread; // the host's message thread: this one
     return RUN_ALL_TESTS();
 }

@@ -2,7 +2,7 @@
 // stops the process on any allocation, free, lock or blocking call made inside it,
 // in this system's code or in the framework code it calls.
 
-#include "processor/BassmergeProcessor.h"
+#include "tests/support/ProcessorRig.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +37,7 @@ namespace
 
 #pragma clang diagnostic pop
 
-    void setRaw (BassmergeProcessor& processor, juce::StringRef id, float value)
+    void setPlainValue (BassmergeProcessor& processor, juce::StringRef id, float value)
     {
         auto* parameter = processor.parameters.getParameter (id);
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
@@ -54,12 +54,7 @@ namespace
     {
     protected:
         /** Noise, fresh for every block, so that no block looks silent. */
-        void fillWithNoise()
-        {
-            for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-                for (int i = 0; i < buffer.getNumSamples(); ++i)
-                    buffer.setSample (channel, i, random.nextFloat() * 2.0f - 1.0f);
-        }
+        void fillWithNoise() { rig::fillWithNoise (buffer, random, 1.0f); }
 
         void processBlocks (int count)
         {
@@ -96,19 +91,19 @@ TEST_P (RealtimeSanitizerPaths, EverySlopeListenAndRampStaysRealtimeSafe)
         for (const auto listen : { 0.0f, 1.0f })
         {
             SCOPED_TRACE (testing::Message() << "slope " << slope << ", listen " << listen);
-            setRaw (processor, "slope", slope);
-            setRaw (processor, "listen", listen);
+            setPlainValue (processor, "slope", slope);
+            setPlainValue (processor, "listen", listen);
 
             processBlocks (2); // steady
 
-            setRaw (processor, "freq", processor.parameters.getRawParameterValue ("freq")->load() < 200.0f ? 400.0f : 40.0f);
+            setPlainValue (processor, "freq", processor.parameters.getRawParameterValue ("freq")->load() < 200.0f ? 400.0f : 40.0f);
             processBlocks (blocksPerRamp()); // crossover ramp
 
-            setRaw (processor, "width", processor.parameters.getRawParameterValue ("width")->load() < 100.0f ? 180.0f : 20.0f);
+            setPlainValue (processor, "width", processor.parameters.getRawParameterValue ("width")->load() < 100.0f ? 180.0f : 20.0f);
             processBlocks (blocksPerRamp()); // width ramp
 
-            setRaw (processor, "freq", 120.0f);
-            setRaw (processor, "width", 100.0f);
+            setPlainValue (processor, "freq", 120.0f);
+            setPlainValue (processor, "width", 100.0f);
             processBlocks (blocksPerRamp()); // both at once
         }
     }

@@ -4,9 +4,8 @@
 // attachments) and the parameter tree's own timer. Under ThreadSanitizer any data race
 // between them stops the test.
 
-#include "processor/BassmergeProcessor.h"
-
 #include "editor/BassmergeEditor.h"
+#include "tests/support/ProcessorRig.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +19,6 @@ namespace
     constexpr int blockSize = 256;
     constexpr int runMilliseconds = 3000;
     constexpr int meterIntervalMilliseconds = 50;
-    constexpr float meterEasing = 0.3f;
 
     /** Checks the readings on the message thread, at the editor's meter rate. */
     class MeterReader : private juce::Timer
@@ -42,15 +40,12 @@ namespace
             const auto in = processor.meterIn.load();
             const auto out = processor.meterOut.load();
             readingsStayedInRange = readingsStayedInRange && isReading (in) && isReading (out);
-            shownIn += (in - shownIn) * meterEasing;
-            shownOut += (out - shownOut) * meterEasing;
             ++ticks;
         }
 
         static bool isReading (float value) { return std::isfinite (value) && value >= 0.0f && value <= 200.0f; }
 
         BassmergeProcessor& processor;
-        float shownIn = 0.0f, shownOut = 0.0f;
     };
 
     /** Ends the message loop after the run time. */
@@ -103,9 +98,7 @@ TEST (Concurrency, AudioHostAndMessageThreadsShareTheProcessor)
 
         while (running.load())
         {
-            for (int channel = 0; channel < 2; ++channel)
-                for (int i = 0; i < blockSize; ++i)
-                    buffer.setSample (channel, i, random.nextFloat() * 2.0f - 1.0f);
+            rig::fillWithNoise (buffer, random, 1.0f);
 
             processor.processBlock (buffer, midi);
 

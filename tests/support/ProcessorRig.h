@@ -123,20 +123,39 @@ namespace rig
         return buffer;
     }
 
-    /** Independent white noise on every channel, between -0.5 and 0.5. */
-    inline juce::AudioBuffer<float> noise (int numChannels, int numSamples, juce::int64 seed = 1)
+    /** Fills every channel with independent white noise between -amplitude and amplitude;
+        allocates nothing, so it can feed a real-time loop block after block.
+    */
+    inline void fillWithNoise (juce::AudioBuffer<float>& buffer, juce::Random& random, float amplitude = 0.5f)
     {
+        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+                buffer.setSample (ch, i, amplitude * (2.0f * random.nextFloat() - 1.0f));
+    }
+
+    /** A buffer of noise as fillWithNoise makes it, the same for the same seed. */
+    inline juce::AudioBuffer<float> noise (int numChannels, int numSamples, juce::int64 seed = 1, float amplitude = 0.5f)
+    {
+        juce::AudioBuffer<float> buffer (numChannels, numSamples);
         juce::Random random (seed);
-        return makeBuffer (numChannels, numSamples, [&] (int, int) { return random.nextFloat() - 0.5f; });
+        fillWithNoise (buffer, random, amplitude);
+        return buffer;
+    }
+
+    /** True when the two channels hold the same bits, sample for sample (NaNs included). */
+    inline bool sameSamples (const juce::AudioBuffer<float>& a, int channelOfA, const juce::AudioBuffer<float>& b, int channelOfB)
+    {
+        return a.getNumSamples() == b.getNumSamples()
+               && std::memcmp (a.getReadPointer (channelOfA), b.getReadPointer (channelOfB), sizeof (float) * (size_t) a.getNumSamples()) == 0;
     }
 
     inline bool sameSamples (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
     {
-        if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
+        if (a.getNumChannels() != b.getNumChannels())
             return false;
 
         for (int ch = 0; ch < a.getNumChannels(); ++ch)
-            if (std::memcmp (a.getReadPointer (ch), b.getReadPointer (ch), sizeof (float) * (size_t) a.getNumSamples()) != 0)
+            if (! sameSamples (a, ch, b, ch))
                 return false;
 
         return true;
@@ -156,8 +175,8 @@ namespace rig
             parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
         }
 
-        /** Writes the raw value directly, for values the normalised round trip cannot hit exactly. */
-        void setRaw (juce::StringRef id, float rawValue) { processor.parameters.getRawParameterValue (id)->store (rawValue); }
+        /** Stores the raw value directly, for values the normalised round trip cannot hit exactly. */
+        void storeRawValue (juce::StringRef id, float rawValue) { processor.parameters.getRawParameterValue (id)->store (rawValue); }
 
         float raw (juce::StringRef id) const { return processor.parameters.getRawParameterValue (id)->load(); }
 

@@ -1,3 +1,5 @@
+#include "AssertionLogger.h"
+
 #include <juce_events/juce_events.h>
 
 #include <gtest/gtest.h>
@@ -6,6 +8,7 @@
 int main (int argc, char** argv)
 {
     testing::InitGoogleTest (&argc, argv);
+    installAssertionLogger();
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
     return RUN_ALL_TESTS();
 }
