@@ -2,6 +2,7 @@
 
 #include "editor/EditorLookAndFeel.h"
 #include "editor/EditorStyle.h"
+#include "processor/ExactlyEqual.h"
 
 #include <array>
 #include <cmath>
@@ -48,7 +49,7 @@ namespace
 
     juce::String stereoText (float width)
     {
-        if (width == 100.0f)
+        if (exactlyEqual (width, 100.0f))
             return "STEREO";
 
         return "STEREO " + juce::String (juce::roundToInt (width)) + "%";
