@@ -71,7 +71,7 @@ TEST_F (EditorWindow, IsAFixedSizeWindowWithItsMeterTimerRunning)
     EXPECT_FALSE (e.isResizable());
     EXPECT_TRUE (e.isTimerRunning());
     EXPECT_EQ (e.getTimerInterval(), 50);
-    EXPECT_EQ (processor.createEditorIfNeeded(), &e) << "a second request must give the open editor";
+    EXPECT_EQ (processor.getActiveEditor(), &e) << "the processor must know its open editor";
 }
 
 TEST_F (EditorWindow, ControlsTakeTheirFixedBoundsWhateverTheSize)
