@@ -3,6 +3,7 @@
 #include "editor/EditorLookAndFeel.h"
 #include "editor/EditorStyle.h"
 #include "processor/BassmergeProcessor.h"
+#include "processor/ExactlyEqual.h"
 
 #include <array>
 #include <cmath>
@@ -60,7 +61,7 @@ namespace
 
     juce::String stereoText (float width)
     {
-        if (width == 100.0f)
+        if (exactlyEqual (width, 100.0f))
             return "STEREO";
 
         return "STEREO " + juce::String (juce::roundToInt (width)) + "%";

@@ -215,7 +215,7 @@ std::vector<ExtremeCase> extremeCases()
 INSTANTIATE_TEST_SUITE_P (SampleRatesAndLevels,
                           HostHabitsExtremes,
                           testing::ValuesIn (extremeCases()),
-                          [] (const testing::TestParamInfo<ExtremeCase>& info) {
-                              return std::to_string ((int) info.param.sampleRate) + "Hz_level"
-                                     + std::to_string (info.index % 6);
+                          [] (const testing::TestParamInfo<ExtremeCase>& testCase) {
+                              return std::to_string ((int) testCase.param.sampleRate) + "Hz_level"
+                                     + std::to_string (testCase.index % 6);
                           });

@@ -1,4 +1,5 @@
 #include "processor/BassmergeProcessor.h"
+#include "processor/ExactlyEqual.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,7 @@ namespace
         {
             for (auto candidate : { up, down })
             {
-                if (p.convertFrom0to1 (candidate) == plainValue)
+                if (exactlyEqual (p.convertFrom0to1 (candidate), plainValue))
                 {
                     normalised = candidate;
                     return true;

@@ -1,3 +1,4 @@
+#include "processor/ExactlyEqual.h"
 #include "support/ProcessorRig.h"
 
 #include <gtest/gtest.h>
@@ -143,7 +144,7 @@ TEST (SignalPath, ZeroWidthLeavesOnlyMidOnceTheRampIsOver)
     for (int i = rampSteps; i < afterSamples; ++i)
     {
         const auto mid = midOf (input.getSample (0, i), input.getSample (1, i));
-        samplesNotMid += (output.getSample (0, i) != mid || output.getSample (1, i) != mid) ? 1 : 0;
+        samplesNotMid += (exactlyEqual (output.getSample (0, i), mid) && exactlyEqual (output.getSample (1, i), mid)) ? 0 : 1;
     }
     EXPECT_EQ (samplesNotMid, 0);
 
@@ -190,7 +191,7 @@ TEST (SignalPath, ListeningGivesTheNegatedRemovedSideAndNoMid)
     float largestMidDifference = 0.0f;
     for (int i = 0; i < numSamples; ++i)
     {
-        notNegated += withMid.getSample (1, i) != -withMid.getSample (0, i) ? 1 : 0;
+        notNegated += exactlyEqual (withMid.getSample (1, i), -withMid.getSample (0, i)) ? 0 : 1;
         largestMidDifference = juce::jmax (largestMidDifference,
                                            std::abs (withMid.getSample (0, i) - sideOnly.getSample (0, i)));
     }

@@ -33,8 +33,9 @@ namespace
         { controllerClassWords, "Component Controller Class" },
     };
 
-    // The framework writes the version text of the SDK it bundles; JUCE 7.0.5 bundles 3.7.2.
-    const std::string expectedSdkVersion = std::strcmp (kVstVersionString, "VST 3.7.2") == 0 ? "VST 3.7.2" : "VST 3.8.0";
+    // The framework writes the version text of the SDK it bundles, whose headers this test
+    // is compiled against too ("VST 3.7.2" in JUCE 7.0.5, "VST 3.8.0" in JUCE 8.0.12).
+    const std::string expectedSdkVersion = kVstVersionString;
 
     IPtr<IPluginFactory3> factory3()
     {

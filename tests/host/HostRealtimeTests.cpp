@@ -36,10 +36,13 @@ namespace
     // call (`const auto mapping = map[busIndex];` in ClientBufferMapperData::setUpInputChannels),
     // and each copy's table of channel indices, a std::vector<int>, is allocated and freed
     // again. For the one stereo input bus that is one allocation of two ints and one free.
-    // The plug-in's own code allocating on any path would add to that on the calls that
-    // take the path, so every call must come out at exactly this figure.
+    // From JUCE 7.0.6 the wrapper takes the mapping by reference, and a call allocates
+    // nothing. The plug-in's own code allocating on any path would add to that on the calls
+    // that take the path, so every call must come out at exactly this figure.
     constexpr int stereoChannels = 2;
-    constexpr CallCounts juce705WrapperCountsPerCall { 1, 1, stereoChannels * sizeof (int) };
+    constexpr CallCounts wrapperCountsPerCall = moduleBuiltWithJuce705
+                                                    ? CallCounts { 1, 1, stereoChannels * sizeof (int) }
+                                                    : CallCounts { 0, 0, 0 };
 
     constexpr int maxBlockSize = 4096;
     constexpr double secondsPerCase = 0.125; // more than two crossover ramps
@@ -94,10 +97,6 @@ TEST_P (HostRealtimeTest, EveryProcessCallAllocatesOnlyWhatTheWrapperCopies)
     const auto sampleRate = GetParam();
     const auto samplesPerCase = (int) (secondsPerCase * sampleRate);
     const auto samplesBetweenChanges = (int) (secondsBetweenChanges * sampleRate);
-    std::optional<CallCounts> expected;
-
-    if constexpr (moduleBuiltWithJuce705)
-        expected = juce705WrapperCountsPerCall;
 
     for (const auto slopeValue : { 0.0, 0.5, 1.0 })
     {
@@ -137,15 +136,11 @@ TEST_P (HostRealtimeTest, EveryProcessCallAllocatesOnlyWhatTheWrapperCopies)
 
                         const auto counts = countedProcess (input, output, changes.getParameterCount() > 0 ? &changes : nullptr);
 
-                        // Under another framework version the figure is whatever the first call gives.
-                        if (! expected.has_value())
-                            expected = counts;
-
-                        if (! (counts == *expected) && mismatches.calls++ == 0)
+                        if (! (counts == wrapperCountsPerCall) && mismatches.calls++ == 0)
                             mismatches.first = counts;
                     }
 
-                    EXPECT_EQ (mismatches.calls, 0) << "expected " << *expected << " per call, first differing call: "
+                    EXPECT_EQ (mismatches.calls, 0) << "expected " << wrapperCountsPerCall << " per call, first differing call: "
                                                     << mismatches.first.value_or (CallCounts {});
                 }
             }

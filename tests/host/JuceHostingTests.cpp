@@ -102,19 +102,31 @@ namespace
     };
 } // namespace
 
-TEST_F (JuceHostingTest, ScanFindsThePluginUnderItsIdentity)
+TEST_F (JuceHostingTest, ScanAndInstanceDescribeThePluginUnderItsIdentity)
 {
-    const auto description = scan();
+    auto plugin = instantiate();
+    ASSERT_NE (plugin, nullptr);
 
-    EXPECT_EQ (description.name, "Bassmerge");
-    EXPECT_EQ (description.manufacturerName, "Quillfern");
-    EXPECT_EQ (description.version, "0.1.0");
-    EXPECT_EQ (description.category, "Fx|Spatial");
-    EXPECT_EQ (description.pluginFormatName, "VST3");
-    EXPECT_EQ (description.uniqueId, identifierFromClassWords());
-    EXPECT_EQ (description.numInputChannels, 2);
-    EXPECT_EQ (description.numOutputChannels, 2);
-    EXPECT_FALSE (description.isInstrument);
+    const auto loaded = plugin->getPluginDescription();
+    const std::pair<const char*, juce::PluginDescription> descriptions[] { { "scanned", scan() }, { "loaded", loaded } };
+
+    for (const auto& [source, description] : descriptions)
+    {
+        SCOPED_TRACE (source);
+        EXPECT_EQ (description.name, "Bassmerge");
+        EXPECT_EQ (description.manufacturerName, "Quillfern");
+        EXPECT_EQ (description.version, "0.1.0");
+        EXPECT_EQ (description.category, "Fx|Spatial");
+        EXPECT_EQ (description.pluginFormatName, "VST3");
+        EXPECT_EQ (description.uniqueId, identifierFromClassWords());
+        EXPECT_FALSE (description.isInstrument);
+    }
+
+    // The channel counts come from the loaded module. From JUCE 7.0.6 the bundle carries
+    // a moduleinfo.json, and the scanner reads that instead of loading the module: it holds
+    // no bus layout, so a scanned description has 0 channels there.
+    EXPECT_EQ (loaded.numInputChannels, 2);
+    EXPECT_EQ (loaded.numOutputChannels, 2);
 }
 
 TEST_F (JuceHostingTest, InstanceShowsItsBusesAndParameters)
