@@ -1,12 +1,288 @@
 #include "processor/BassmergeProcessor.h"
+#include "processor/StrictUtf8.h"
 
+#include <expat.h>
+
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <locale.h>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
+// A host hands setStateInformation whatever its project file holds, and the framework's
+// UTF-8 strings, XML parser and number reader are not safe on every input. So the blob's
+// header is read here, its text is checked to be UTF-8, the document is read by expat,
+// and only checked text and numbers that are safe to read reach the framework.
 namespace
 {
     const juce::Identifier idProperty ("id");
     const juce::Identifier valueProperty ("value");
 
+    //==============================================================================
+    constexpr juce::uint32 stateMagic = 0x21324356; // "VC2!" little-endian
+    constexpr int headerSize = 8; // the magic and the text length
+
+    juce::uint32 readLittleEndian32 (const unsigned char* bytes)
+    {
+        return (juce::uint32) bytes[0] | ((juce::uint32) bytes[1] << 8) | ((juce::uint32) bytes[2] << 16)
+               | ((juce::uint32) bytes[3] << 24);
+    }
+
+    /** The XML text of a state blob, or nothing when the header is not that of one. The
+        length field is cut to the data present, and the text ends at a zero byte.
+    */
+    std::optional<std::string_view> findStateText (const void* data, int sizeInBytes)
+    {
+        if (sizeInBytes <= headerSize)
+            return {};
+
+        const auto* bytes = static_cast<const unsigned char*> (data);
+
+        if (readLittleEndian32 (bytes) != stateMagic)
+            return {};
+
+        const auto length = (juce::int32) readLittleEndian32 (bytes + 4);
+
+        if (length <= 0)
+            return {};
+
+        const std::string_view text (reinterpret_cast<const char*> (bytes + headerSize),
+                                     (size_t) std::min (length, sizeInBytes - headerSize));
+        return text.substr (0, text.find ('\0'));
+    }
+
+    //==============================================================================
+    /** Reads a document with expat into the elements and attributes it holds; text,
+        comments and instructions are dropped, as the parameter tree has no place for them.
+        Expat gets the text as UTF-8 whatever its declaration says, reports names and values
+        in UTF-8, and refuses anything that is not well-formed.
+    */
+    class DocumentReader
+    {
+    public:
+        static std::unique_ptr<juce::XmlElement> read (std::string_view text)
+        {
+            DocumentReader reader;
+
+            if (reader.parser == nullptr)
+                return {};
+
+            const auto status = XML_Parse (reader.parser, text.data(), (int) text.size(), XML_TRUE);
+            return status == XML_STATUS_OK ? std::move (reader.root) : nullptr;
+        }
+
+        ~DocumentReader()
+        {
+            if (parser != nullptr)
+                XML_ParserFree (parser);
+        }
+
+    private:
+        // The framework builds, copies and frees trees recursively, so a document nested
+        // deeper than any state needs is refused before it can exhaust the stack.
+        static constexpr size_t maxDepth = 256;
+
+        DocumentReader()
+            : parser (XML_ParserCreate ("UTF-8"))
+        {
+            if (parser == nullptr)
+                return;
+
+            XML_SetUserData (parser, this);
+            XML_SetElementHandler (parser, startElement, endElement);
+        }
+
+        static void XMLCALL startElement (void* userData, const XML_Char* name, const XML_Char** attributes)
+        {
+            auto& reader = *static_cast<DocumentReader*> (userData);
+
+            if (reader.open.size() >= maxDepth)
+            {
+                XML_StopParser (reader.parser, XML_FALSE);
+                return;
+            }
+
+            auto element = std::make_unique<juce::XmlElement> (juce::String::fromUTF8 (name));
+
+            // Only what the document states: attribute defaults from a DTD are left out.
+            const auto numSpecified = XML_GetSpecifiedAttributeCount (reader.parser);
+
+            for (int i = 0; i + 1 < numSpecified; i += 2)
+                element->setAttribute (juce::Identifier (juce::String::fromUTF8 (attributes[i])),
+                                       juce::String::fromUTF8 (attributes[i + 1]));
+
+            auto* added = element.get();
+
+            if (reader.open.empty())
+                reader.root = std::move (element);
+            else
+                reader.open.back()->addChildElement (element.release());
+
+            reader.open.push_back (added);
+        }
+
+        static void XMLCALL endElement (void* userData, const XML_Char*)
+        {
+            static_cast<DocumentReader*> (userData)->open.pop_back();
+        }
+
+        XML_Parser parser;
+        std::unique_ptr<juce::XmlElement> root;
+        std::vector<juce::XmlElement*> open;
+    };
+
+    //==============================================================================
+    bool isDigit (char c)
+    {
+        return c >= '0' && c <= '9';
+    }
+
+    /** True for a short decimal number such as "120.0", "-1.5e3" or ".5", whose exponent has
+        at most four digits. The framework's number reader is safe on such texts (a long
+        exponent overflows it), so they stay as they came and a save writes them back.
+    */
+    bool isPlainNumber (std::string_view text)
+    {
+        constexpr size_t maxLength = 40;
+        constexpr size_t maxExponentDigits = 4;
+
+        if (text.size() > maxLength)
+            return false;
+
+        size_t i = 0;
+        const auto skipSign = [&]
+        {
+            if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+                ++i;
+        };
+        const auto skipDigits = [&]
+        {
+            const auto start = i;
+
+            while (i < text.size() && isDigit (text[i]))
+                ++i;
+
+            return i - start;
+        };
+
+        skipSign();
+        auto mantissaDigits = skipDigits();
+
+        if (i < text.size() && text[i] == '.')
+        {
+            ++i;
+            mantissaDigits += skipDigits();
+        }
+
+        if (mantissaDigits == 0)
+            return false;
+
+        if (i < text.size() && (text[i] == 'e' || text[i] == 'E'))
+        {
+            ++i;
+            skipSign();
+            const auto exponentDigits = skipDigits();
+
+            if (exponentDigits == 0 || exponentDigits > maxExponentDigits)
+                return false;
+        }
+
+        return i == text.size();
+    }
+
+    /** The number any other value text holds, read by the C library in the "C" locale from
+        a zero-terminated copy: the whole text, white space around it aside, must be the
+        number. Nothing for a text that is no number or reads as not-a-number.
+    */
+    std::optional<double> readNumber (const std::string& text)
+    {
+        static const locale_t cLocale = newlocale (LC_ALL_MASK, "C", nullptr);
+        constexpr const char* whiteSpace = " \t\r\n";
+        const auto first = text.find_first_not_of (whiteSpace);
+
+        if (cLocale == nullptr || first == std::string::npos)
+            return {};
+
+        const auto trimmed = text.substr (first, text.find_last_not_of (whiteSpace) + 1 - first);
+        char* end = nullptr;
+        const auto number = strtod_l (trimmed.c_str(), &end, cLocale);
+
+        if (end != trimmed.c_str() + trimmed.size() || std::isnan (number))
+            return {};
+
+        return number;
+    }
+
+    /** The value a parameter ends at when the parameter tree sets it to a plain value: the
+        tree normalises it, the parameter stores it as a plain value and the tree reads the
+        parameter's normalised value back. On a skewed range these float steps can move a
+        value by a unit in the last place, and again when the saved value is restored; so
+        the steps are repeated until the value stays, and what is saved restores to itself.
+    */
+    float valueHeldFor (double number, const juce::RangedAudioParameter& parameter)
+    {
+        constexpr int maxSteps = 8;
+        const auto& range = parameter.getNormalisableRange();
+        auto value = (float) std::clamp (number, (double) range.start, (double) range.end);
+
+        for (int step = 0; step < maxSteps; ++step)
+        {
+            const auto stored = parameter.convertFrom0to1 (parameter.convertTo0to1 (value));
+            const auto next = parameter.convertFrom0to1 (parameter.convertTo0to1 (stored));
+
+            if (next == value)
+                break;
+
+            value = next;
+        }
+
+        return value;
+    }
+
+    /** Makes what the parameter tree reads from a known parameter's child safe, and what the
+        next save writes the value the parameter then holds. A child without a value stands
+        for the default. A plain value text stays as it came when it reads as the value held
+        (the tree writes back only values that changed); any other text becomes the number
+        it holds, or the current value when it holds none.
+    */
+    void makeValueSafeToRead (juce::ValueTree& child, const juce::RangedAudioParameter& parameter, float currentValue)
+    {
+        if (! child.hasProperty (valueProperty))
+        {
+            child.setProperty (valueProperty, valueHeldFor (parameter.convertFrom0to1 (parameter.getDefaultValue()), parameter), nullptr);
+            return;
+        }
+
+        const auto& value = child.getProperty (valueProperty);
+
+        if (! value.isString())
+            return; // only text goes through the framework's number reader
+
+        const auto text = value.toString().toStdString();
+        const auto isPlain = isPlainNumber (text);
+        const auto number = isPlain ? std::optional<double> ((double) value) : readNumber (text);
+        const auto held = number ? valueHeldFor (*number, parameter) : currentValue;
+
+        if (! isPlain || (float) *number != held)
+            child.setProperty (valueProperty, held, nullptr);
+    }
+
+    void makeValuesSafeToRead (juce::ValueTree& restored, juce::AudioProcessorValueTreeState& current)
+    {
+        // The parameter tree links every child whose id names a parameter, whatever its type.
+        for (auto child : restored)
+        {
+            const auto id = child.getProperty (idProperty).toString();
+
+            if (auto* parameter = current.getParameter (id))
+                makeValueSafeToRead (child, *parameter, current.getRawParameterValue (id)->load());
+        }
+    }
+
+    //==============================================================================
     bool namesParameter (const juce::ValueTree& tree, const juce::String& parameterId)
     {
         for (const auto& child : tree)
@@ -42,53 +318,6 @@ namespace
             restored.appendChild (child, nullptr);
         }
     }
-
-    /** Text that the framework's XML parser cannot be trusted with. It runs past the end of
-        text that is not valid UTF-8 (a lead byte whose sequence is cut short skips the
-        terminating zero), and it loops for ever on a processing instruction ("<?...?>")
-        inside an element that text follows. Saved states never hold either (the only
-        instruction is the declaration in front), so such a blob is refused unparsed,
-        like any unreadable one.
-    */
-    bool textIsSafeToParse (const void* data, int sizeInBytes)
-    {
-        constexpr int headerSize = 8; // the magic and the text length
-
-        if (sizeInBytes <= headerSize)
-            return true; // too short to hold text; the framework refuses it too
-
-        const auto textLength = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
-
-        if (textLength <= 0)
-            return true; // no text at all; the framework refuses it too
-
-        const auto* text = static_cast<const char*> (data) + headerSize;
-        const auto numBytes = juce::jmin (sizeInBytes - headerSize, textLength);
-
-        if (! juce::CharPointer_UTF8::isValidString (text, numBytes))
-            return false;
-
-        const auto document = juce::String::fromUTF8 (text, numBytes).trimStart();
-        const auto afterDeclaration = document.startsWith ("<?") ? document.fromFirstOccurrenceOf ("?>", false, false)
-                                                                 : document;
-        return ! afterDeclaration.contains ("<?");
-    }
-
-    /** A value text that reads as not-a-number ("nan") would pass through the parameter's
-        range unclamped and leave the parameter, and the signal path, at NaN. Such a value
-        leaves its parameter as it is, as a missing one does.
-    */
-    void keepParametersWhoseValueIsNotANumber (juce::ValueTree& restored, const juce::AudioProcessorValueTreeState& current)
-    {
-        for (auto child : restored)
-        {
-            const auto id = child.getProperty (idProperty).toString();
-
-            if (current.getParameter (id) != nullptr && child.hasProperty (valueProperty)
-                && std::isnan ((float) child.getProperty (valueProperty)))
-                child.setProperty (valueProperty, current.getRawParameterValue (id)->load(), nullptr);
-        }
-    }
 } // namespace
 
 void BassmergeProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -101,10 +330,12 @@ void BassmergeProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void BassmergeProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (! textIsSafeToParse (data, sizeInBytes))
+    const auto text = findStateText (data, sizeInBytes);
+
+    if (! text.has_value() || ! bassmerge::isValidUtf8 (*text))
         return;
 
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    const auto xml = DocumentReader::read (*text);
 
     // Another letter case of the root's name is accepted. XmlElement::hasTagName would
     // accept it too, but asserts on it: XML names are case-sensitive to the framework.
@@ -112,7 +343,7 @@ void BassmergeProcessor::setStateInformation (const void* data, int sizeInBytes)
         return;
 
     auto restored = juce::ValueTree::fromXml (*xml);
-    keepParametersWhoseValueIsNotANumber (restored, parameters);
+    makeValuesSafeToRead (restored, parameters);
     appendMissingParameters (restored, parameters);
     parameters.replaceState (restored);
 }

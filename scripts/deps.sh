@@ -7,6 +7,8 @@ packages=(
     build-essential cmake pkg-config
     juce-modules-source juce-tools        # JUCE 7 with its bundled VST 3 SDK
     libgtest-dev libgmock-dev libbenchmark-dev
+    libexpat1-dev                         # reads the saved state
+    libpugixml-dev                        # the fuzzer's independent reading of it
     clang-22 libclang-rt-22-dev           # sanitizers, RealtimeSanitizer, libFuzzer
     xvfb xauth fonts-dejavu-core          # the editor's tests run on a virtual display
     fontconfig-config                     # /etc/fonts/fonts.conf, where JUCE looks for the font folders

@@ -46,26 +46,14 @@ cmake --build build/assert -j "$jobs" --target bassmerge_tests bassmerge_stress_
 run_ctest --test-dir build/assert -j "$jobs"
 
 #-------------------------------------------------------------------------------
-# The clang configurations. JUCE 7.0.5's headers hold a template constructor that
-# clang 22 rejects when it parses it (gcc never instantiates it); parsing template
-# bodies only when used (-fdelayed-template-parsing) lets them compile unchanged.
-clang_build() { # <build dir> <sanitizer flags> <cmake options...>
-    local dir="$1" flags="$2"
-    shift 2
-    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release \
-        -DCMAKE_C_COMPILER=clang-22 -DCMAKE_CXX_COMPILER=clang++-22 \
-        -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags -fdelayed-template-parsing" \
-        -DCMAKE_C_FLAGS_RELEASE="-O1 -g -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-O1 -g -DNDEBUG" \
-        -DBASSMERGE_COUNT_ALLOCATIONS=OFF -DBASSMERGE_BUILD_BENCHMARKS=OFF -DBASSMERGE_LTO=OFF "$@"
-}
+# The clang configurations (clang_build, asan_build).
+source scripts/clang-build.sh
 
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 
 #-------------------------------------------------------------------------------
 stage "AddressSanitizer and UndefinedBehaviorSanitizer: test suite and corpus replay (clang)"
-# One build serves the suite and the fuzzer: both carry the fuzzer's coverage hooks.
-clang_build build/asan "-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer" \
-    -DBASSMERGE_BUILD_FUZZER=ON -DBASSMERGE_SANITIZED_MODULE=ON
+asan_build
 # The instrumented module is built too, and the host tests load it: its sanitizer symbols
 # resolve against the runtime that the loading test program carries.
 cmake --build build/asan -j "$jobs" --target bassmerge_tests bassmerge_stress_tests bassmerge_state_fuzzer \
@@ -73,14 +61,16 @@ cmake --build build/asan -j "$jobs" --target bassmerge_tests bassmerge_stress_te
 run_ctest --test-dir build/asan -j "$jobs"
 
 #-------------------------------------------------------------------------------
-stage "Saved-state fuzzing for 60 s (libFuzzer)"
+stage "Saved-state fuzzing: the corpus, then a fixed seed and number of runs (libFuzzer)"
+# The same seed, runs and corpus give the same inputs, so the verdict depends on the code
+# alone; about a minute on the build machine. Long random searches: scripts/fuzz.sh.
 # New inputs go to a scratch corpus; the seed corpus in the repository stays as it is.
 # Anything found is written to build/asan/fuzz-findings/: add it to tests/fuzz/corpus
 # and as a case in tests/SavedStateTests.cpp once fixed.
 rm -rf build/asan/fuzz-scratch build/asan/fuzz-findings
 mkdir -p build/asan/fuzz-scratch build/asan/fuzz-findings
 run_headless build/asan/tests/fuzz/bassmerge_state_fuzzer \
-    -max_total_time=60 -timeout=10 -print_final_stats=1 \
+    -seed=20261231 -runs=50000 -timeout=10 -print_final_stats=1 \
     -artifact_prefix=build/asan/fuzz-findings/ \
     build/asan/fuzz-scratch tests/fuzz/corpus
 

@@ -1,4 +1,5 @@
 #include "processor/BassmergeProcessor.h"
+#include "processor/StrictUtf8.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
@@ -32,6 +33,29 @@ namespace
     std::string blob (const std::string& text)
     {
         return blobWithHeader ("VC2!", (juce::uint32) text.size(), text);
+    }
+
+    std::string fromHex (const std::string& hex)
+    {
+        std::string bytes;
+
+        for (size_t i = 0; i + 1 < hex.size(); i += 2)
+            bytes += (char) std::stoi (hex.substr (i, 2), nullptr, 16);
+
+        return bytes;
+    }
+
+    std::string nested (const std::string& name, int depth)
+    {
+        std::string text;
+
+        for (int i = 0; i < depth; ++i)
+            text += "<" + name + ">";
+
+        for (int i = 0; i < depth; ++i)
+            text += "</" + name + ">";
+
+        return text;
     }
 
     using Values = std::map<std::string, float>;
@@ -82,6 +106,18 @@ namespace
             restore (bytes, (int) bytes.size());
         }
     };
+
+    /** What a processor saves restores into a fresh one, which then holds the same values
+        and saves the same bytes: the next project load gives back what was restored.
+    */
+    void expectTheNextLoadGivesItBack (Plugin& plugin)
+    {
+        const auto saved = plugin.save();
+        Plugin fresh;
+        fresh.restore (saved);
+        EXPECT_EQ (fresh.values(), plugin.values());
+        EXPECT_EQ (fresh.save(), saved);
+    }
 
     struct SavedStateTest : testing::Test, Plugin
     {
@@ -150,12 +186,7 @@ TEST_F (SavedStateTest, RestoredValueTextsThatMatchTheirParametersAreKept)
 TEST_F (SavedStateTest, SavedStateRestoresIntoAnotherProcessor)
 {
     setNonDefaults();
-    const auto saved = save();
-
-    Plugin other;
-    other.restore (saved);
-    EXPECT_EQ (other.values(), values());
-    EXPECT_EQ (other.save(), saved);
+    expectTheNextLoadGivesItBack (*this);
 }
 
 //==============================================================================
@@ -186,13 +217,29 @@ namespace
         { "another plug-in's state", blob (stateText ("<OtherPlugin><PARAM id=\"freq\" value=\"20.0\"/></OtherPlugin>")), -1 },
         { "root named with a prefix", blob (stateText ("<BassmergeX><PARAM id=\"freq\" value=\"20.0\"/></BassmergeX>")), -1 },
 
-        // The framework's XML parser reads past the end of text that is not valid UTF-8,
-        // and never returns from a processing instruction inside an element that text follows.
+        { "a second declaration inside the root", blob (stateText ("<Bassmerge><PARAM id=\"freq\" value=\"20.0\"/><?xml version=\"1.0\"?>x</Bassmerge>")), -1 },
+        { "text after the root element", blob (stateText ("<Bassmerge><PARAM id=\"freq\" value=\"20.0\"/></Bassmerge>x")), -1 },
+        { "a character reference cut off at the end", blob (stateText ("<Bassmerge><PARAM id=\"freq\" value=\"20.0\"/>&#X")), -1 },
+        { "a reference to a character XML does not allow", blob (stateText ("<Bassmerge><PARAM id=\"freq\" value=\"&#1;\"/></Bassmerge>")), -1 },
+        { "nested deeper than any state", blob (stateText ("<Bassmerge>" + nested ("a", 300) + "<PARAM id=\"freq\" value=\"20.0\"/></Bassmerge>")), -1 },
+        { "nested deep enough to exhaust a recursive reader", blob (stateText ("<Bassmerge>" + nested ("a", 200000) + "</Bassmerge>")), -1 },
+
+        // Text that is not UTF-8, wherever it sits. The framework's strings miscount such
+        // bytes and write past their end.
         { "bytes that start no UTF-8 sequence", blob (stateText ("<Bassmerge><PARAM id=\"freq\" \xff\xff value=\"20.0\"/></Bassmerge>")), -1 },
         { "a lone UTF-8 continuation byte", blob (stateText ("<Bassmerge><PARAM id=\"freq\" \x80 value=\"20.0\"/></Bassmerge>")), -1 },
         { "a UTF-8 sequence cut short", blob (stateText ("<Bassmerge><PARAM id=\"freq\" \xe2\x82 value=\"20.0\"/></Bassmerge>")), -1 },
-        { "an instruction inside the root", blob (stateText ("<Bassmerge><?pi?> text<PARAM id=\"freq\" value=\"20.0\"/></Bassmerge>")), -1 },
-        { "a second declaration inside the root", blob (stateText ("<Bassmerge><PARAM id=\"freq\" value=\"20.0\"/><?xml version=\"1.0\"?>x</Bassmerge>")), -1 },
+        { "an overlong UTF-8 form in a value", blob (stateText ("<Bassmerge><PARAM id=\"freq\" value=\"20.0\" note=\"\xc1\xad\"/></Bassmerge>")), -1 },
+        { "an overlong UTF-8 form in a comment", blob (stateText ("<Bassmerge><!-- \xe0\x80\xaf --><PARAM id=\"freq\" value=\"20.0\"/></Bassmerge>")), -1 },
+        { "a UTF-8 surrogate", blob (stateText ("<Bassmerge><PARAM id=\"freq\" value=\"20.0\" note=\"\xed\xa0\x80\"/></Bassmerge>")), -1 },
+
+        // Blobs that crashed or misbehaved in the framework's reading of the state.
+        { "overlong UTF-8 without the magic", fromHex ("3221be000101000009c1ad2fc1adc1adc1adc1adc1adc1ad65c1ad65"), -1 },
+        { "a long exponent in broken XML",
+          fromHex ("56433221223f3e203c426173736d657267653e3c502069643d22667265712276616c75653d22336534363530303132313733223e3c2f"), -1 },
+        { "a cut-off character reference", fromHex ("56433221be6d00003c643e262358"), -1 },
+        { "a private block whose size overruns the blob",
+          fromHex ("56433221040000003c612f3e0080f0fa02000000004a5543455072697661746544617461"), -1 },
     };
 } // namespace
 
@@ -209,6 +256,85 @@ TEST_F (SavedStateTest, UnreadableBlobsLeaveParametersAndStateAsTheyWere)
 
         EXPECT_EQ (values(), before);
         EXPECT_EQ (save(), savedBefore);
+    }
+}
+
+//==============================================================================
+namespace
+{
+    struct ReadableBlob
+    {
+        const char* description;
+        std::string rootAndChildren;
+        Values changed; // the values it sets; the others stay as they were
+    };
+
+    std::string freqElement (const std::string& valueText)
+    {
+        return "<Bassmerge><PARAM id=\"freq\" value=\"" + valueText + "\"/></Bassmerge>";
+    }
+
+    const ReadableBlob readableBlobs[] = {
+        { "a comment holding an instruction's opening",
+          "<Bassmerge><!-- <? --><PARAM id=\"freq\" value=\"20.0\"/></Bassmerge>", { { "freq", 20.0f } } },
+        { "CDATA holding an instruction",
+          "<Bassmerge><![CDATA[<?pi?>]]><PARAM id=\"freq\" value=\"20.0\"/></Bassmerge>", { { "freq", 20.0f } } },
+        { "an instruction inside the root, text after it",
+          "<Bassmerge><?pi?> text<PARAM id=\"freq\" value=\"20.0\"/></Bassmerge>", { { "freq", 20.0f } } },
+        { "character references in a value", freqElement ("&#50;&#x30;0.0"), { { "freq", 200.0f } } },
+        { "a value with white space around it",
+          "<Bassmerge><PARAM id=\"width\" value=\" 150&#9;\"/></Bassmerge>",
+          { { "width", 150.0f } } },
+        { "a long positive exponent", freqElement ("3e4650012173"), { { "freq", 500.0f } } },
+        { "a long exponent on zero", freqElement ("0.0e66666666666"), { { "freq", 20.0f } } },
+        { "a long negative exponent", freqElement ("-7e-4650012173"), { { "freq", 20.0f } } },
+        { "a short exponent past the float range", freqElement ("-1e300"), { { "freq", 20.0f } } },
+        { "a mantissa of a thousand digits", freqElement (std::string (1000, '9')), { { "freq", 500.0f } } },
+        { "values held to the range where the parameters already are",
+          "<Bassmerge><PARAM id=\"listen\" value=\"7\"/><PARAM id=\"slope\" value=\"99\"/></Bassmerge>", {} },
+        { "an attribute default from a document type, which the document does not state",
+          "<!DOCTYPE Bassmerge [<!ATTLIST PARAM value CDATA \"20.0\">]><Bassmerge><PARAM id=\"freq\"/></Bassmerge>",
+          { { "freq", 120.0f } } },
+        { "an entity from a document type",
+          "<!DOCTYPE Bassmerge [<!ENTITY low \"20.0\">]><Bassmerge><PARAM id=\"freq\" value=\"&low;\"/></Bassmerge>",
+          { { "freq", 20.0f } } },
+        { "every character of the Unicode range",
+          "<Bassmerge note=\"\xc2\x80\xdf\xbf\xe0\xa0\x80\xed\x9f\xbf\xee\x80\x80\xf0\x90\x80\x80\xf4\x8f\xbf\xbd\">"
+          "<PARAM id=\"freq\" value=\"20.0\"/></Bassmerge>",
+          { { "freq", 20.0f } } },
+    };
+} // namespace
+
+TEST_F (SavedStateTest, ReadableBlobsRestoreSafely)
+{
+    for (const auto& readable : readableBlobs)
+    {
+        SCOPED_TRACE (readable.description);
+        setNonDefaults();
+        auto expected = values();
+
+        for (const auto& [id, value] : readable.changed)
+            expected[id] = value;
+
+        restore (blob (stateText (readable.rootAndChildren)));
+        EXPECT_EQ (values(), expected);
+        expectTheNextLoadGivesItBack (*this);
+    }
+}
+
+// On the skewed crossover range the parameter's float steps move some values by a unit in
+// the last place, and again on the next restore; what is saved must restore to itself.
+TEST_F (SavedStateTest, RestoredCrossoverSurvivesTheNextProjectLoad)
+{
+    for (const std::string type : { "PARAM", "Other" })
+    {
+        for (const std::string text : { "112.0", "112.00003", "57.3", "273.0", "499.99" })
+        {
+            SCOPED_TRACE (type + " " + text);
+            restore (blob (stateText ("<Bassmerge><" + type + " id=\"freq\" value=\"" + text + "\"/></Bassmerge>")));
+            EXPECT_NEAR (values()["freq"], std::stof (text), 1.0e-4f);
+            expectTheNextLoadGivesItBack (*this);
+        }
     }
 }
 
@@ -289,6 +415,25 @@ TEST_F (SavedStateTest, ElementWithoutValueStandsForTheDefault)
     EXPECT_EQ (values()["width"], 50.0f);
 }
 
+TEST_F (SavedStateTest, ElementsWithoutValuesAreSavedWithValues)
+{
+    // The parameters already sit at their defaults, so restoring changes none of them;
+    // the next save must still hold every value.
+    restore (blob (stateText ("<Bassmerge><PARAM id=\"freq\"/><PARAM id=\"listen\"/><PARAM id=\"slope\"/>"
+                              "<PARAM id=\"width\"/></Bassmerge>")));
+
+    EXPECT_EQ (save(), blob (defaultText));
+}
+
+TEST_F (SavedStateTest, DeclaredEncodingIsIgnoredForUtf8)
+{
+    // The framework writes UTF-8 whatever it declares, so a declaration of another
+    // encoding does not turn "\xc3\xa9" (e acute) into two Latin-1 characters.
+    restore (blob ("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?> <Bassmerge note=\"\xc3\xa9\"/>"));
+
+    EXPECT_NE (save().find ("<Bassmerge note=\"&#233;\">"), std::string::npos);
+}
+
 TEST_F (SavedStateTest, WhatNamesNothingIsKeptForTheNextSave)
 {
     const auto withExtras = stateText ("<Bassmerge version=\"2\"><PARAM id=\"width\" value=\"150.0\"/><Note text=\"hi\"/>"
@@ -302,12 +447,13 @@ TEST_F (SavedStateTest, WhatNamesNothingIsKeptForTheNextSave)
 //==============================================================================
 // A value that reads as not-a-number would pass through the parameter's range unclamped
 // and leave the parameter, and the filters with it, at NaN. It leaves the parameter as it
-// was, while the same blob sets the others; the next save holds the kept value.
+// was, as a text that is no number at all does, while the same blob sets the others; the
+// next save holds the kept value.
 TEST_F (SavedStateTest, ValueThatIsNotANumberLeavesItsParameterAsItWas)
 {
     const Values inBlob { { "freq", 500.0f }, { "listen", 0.0f }, { "slope", 0.0f }, { "width", 0.0f } };
 
-    for (const std::string notANumber : { "nan", "-nan", "NaN" })
+    for (const std::string notANumber : { "nan", "-nan", "NaN", "nan(7)", "wide", "", "5 Hz", "1e" })
     {
         for (const auto& unreadable : inBlob)
         {
@@ -331,5 +477,48 @@ TEST_F (SavedStateTest, ValueThatIsNotANumberLeavesItsParameterAsItWas)
             EXPECT_EQ (values(), expected);
             EXPECT_EQ (save().find ("nan"), std::string::npos);
         }
+    }
+}
+
+//==============================================================================
+// The bounds of each well-formed UTF-8 form, and the first sequence past each bound.
+TEST (StrictUtf8, AcceptsExactlyTheWellFormedSequences)
+{
+    struct Utf8Case
+    {
+        const char* bytes;
+        bool valid;
+    };
+
+    const Utf8Case cases[] = {
+        { "", true },
+        { "plain ASCII \x7f", true },
+        { "\xc2\x80", true },             // U+0080
+        { "\xdf\xbf", true },             // U+07FF
+        { "\xe0\xa0\x80", true },         // U+0800
+        { "\xed\x9f\xbf", true },         // U+D7FF, the last before the surrogates
+        { "\xee\x80\x80", true },         // U+E000, the first after them
+        { "\xef\xbf\xbf", true },         // U+FFFF
+        { "\xf0\x90\x80\x80", true },     // U+10000
+        { "\xf4\x8f\xbf\xbf", true },     // U+10FFFF
+        { "\x80", false },                // a continuation byte alone
+        { "\xc0\x80", false },            // overlong U+0000
+        { "\xc1\xad", false },            // overlong U+006D
+        { "\xe0\x9f\xbf", false },        // overlong U+07FF
+        { "\xed\xa0\x80", false },        // U+D800, a surrogate
+        { "\xed\xbf\xbf", false },        // U+DFFF
+        { "\xf0\x8f\xbf\xbf", false },    // overlong U+FFFF
+        { "\xf4\x90\x80\x80", false },    // U+110000
+        { "\xf5\x80\x80\x80", false },    // a lead byte of nothing
+        { "\xff", false },
+        { "\xe2\x82", false },            // cut short at the end
+        { "\xe2\x82x", false },           // cut short by ASCII
+        { "\xf0\x90\x80\xc2\x80", false }, // a lead byte in place of a continuation
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::PrintToString (std::string (c.bytes)));
+        EXPECT_EQ (bassmerge::isValidUtf8 (c.bytes), c.valid);
     }
 }

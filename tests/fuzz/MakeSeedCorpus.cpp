@@ -35,7 +35,7 @@ namespace
 
         {
             juce::MemoryOutputStream out (blob, false);
-            out.writeInt ((int) stateblob::magic);
+            out.write (stateblob::magic, 4);
             out.writeInt (0); // the text length, filled in below
             out << xmlText;
             out.writeByte (0);
@@ -76,10 +76,10 @@ int main (int argc, char** argv)
     for (const auto& setting : savedSettings)
     {
         BassmergeProcessor processor;
-        stateblob::setRaw (processor, "freq", setting.freq);
-        stateblob::setRaw (processor, "slope", setting.slope);
-        stateblob::setRaw (processor, "width", setting.width);
-        stateblob::setRaw (processor, "listen", setting.listen);
+        stateblob::setPlainValue (processor, "freq", setting.freq);
+        stateblob::setPlainValue (processor, "slope", setting.slope);
+        stateblob::setPlainValue (processor, "width", setting.width);
+        stateblob::setPlainValue (processor, "listen", setting.listen);
 
         juce::MemoryBlock blob;
         processor.getStateInformation (blob);
@@ -118,6 +118,18 @@ int main (int argc, char** argv)
                                          param ("freq", "nan") + param ("listen", "-inf")
                                              + param ("slope", "inf") + param ("width", "wide"))));
     ok &= write (directory, "edge-not-xml", blobFromText ("Bassmerge"));
+    ok &= write (directory,
+                 "edge-comment-cdata-instruction",
+                 blobFromText (document ("Bassmerge", "<!-- <? --><![CDATA[<?x?>]]><?pi data?>text" + all)));
+    ok &= write (directory,
+                 "edge-references-and-doctype",
+                 blobFromText ("<!DOCTYPE Bassmerge [<!ENTITY f \"&#50;0.0\">]>"
+                               + document ("Bassmerge", "<PARAM id=\"freq\" value=\"&f;\"/><PARAM id=\"width\" value=\"&#x31;&#49;0\"/>")));
+    ok &= write (directory,
+                 "edge-values-unusual-texts",
+                 blobFromText (document ("Bassmerge",
+                                         param ("freq", " 3e4650012173 ") + param ("listen", "0x1p0")
+                                             + param ("slope", "1.") + param ("width", ".5e2"))));
 
     return ok ? 0 : 1;
 }

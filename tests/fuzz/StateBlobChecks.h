@@ -2,52 +2,77 @@
 
 #include "processor/BassmergeProcessor.h"
 
-#include <cmath>
+#include <pugixml.hpp>
 
-/** What the saved-state fuzzer and its corpus tools check, kept apart from the
-    processor so that the checks are an independent reading of the blob format.
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <iconv.h>
+#include <string>
+#include <strings.h>
+
+/** What the saved-state fuzzer and its corpus tools check, kept apart from the processor:
+    the blob's layout is read here from its description, and the XML and its encoding by
+    other libraries than the processor's, so that a fault in the restore cannot hide in a
+    copy of it.
 */
 namespace stateblob
 {
-    constexpr juce::uint32 magic = 0x21324356; // "VC2!" little-endian
+    constexpr char magic[] = "VC2!";
     constexpr int headerSize = 8; // magic and text length
 
-    /** True when restoring takes the blob: longer than its header, the magic, a
-        positive text length, text that is valid UTF-8 with no processing instruction
-        after the declaration, and whose document element is the processor's state type,
-        whatever the case of its letters.
-    */
-    inline bool restoreAccepts (const void* data, int sizeInBytes)
+    /** True when iconv reads all of the bytes as UTF-8. */
+    inline bool isUtf8 (const std::string& text)
     {
-        if (sizeInBytes <= headerSize)
+        static const iconv_t toUtf32 = iconv_open ("UTF-32LE", "UTF-8");
+        iconv (toUtf32, nullptr, nullptr, nullptr, nullptr);
+
+        auto* in = const_cast<char*> (text.data());
+        auto inLeft = text.size();
+
+        while (inLeft > 0)
+        {
+            char buffer[256];
+            auto* out = buffer;
+            auto outLeft = sizeof (buffer);
+
+            if (iconv (toUtf32, &in, &inLeft, &out, &outLeft) == (size_t) -1 && errno != E2BIG)
+                return false;
+        }
+
+        return true;
+    }
+
+    /** False when the blob cannot hold a state: its header is not one (longer than 8 bytes,
+        the magic, a text length above 0 as a signed number), its text (the length cut to the
+        bytes present, read up to a zero byte) is not UTF-8, pugixml cannot read the text as
+        XML, or the document element is not "Bassmerge" in any case of letters. pugixml is
+        more lenient than XML itself, so true does not mean that restoring must take it.
+    */
+    inline bool mayHoldAState (const std::uint8_t* data, std::size_t size)
+    {
+        if (size <= (std::size_t) headerSize || std::memcmp (data, magic, 4) != 0)
             return false;
 
-        const auto* bytes = static_cast<const juce::uint8*> (data);
+        const auto lengthField = (std::int32_t) ((std::uint32_t) data[4] | ((std::uint32_t) data[5] << 8)
+                                                 | ((std::uint32_t) data[6] << 16) | ((std::uint32_t) data[7] << 24));
 
-        if (juce::ByteOrder::littleEndianInt (bytes) != magic)
+        if (lengthField <= 0)
             return false;
 
-        const auto textLength = (juce::int32) juce::ByteOrder::littleEndianInt (bytes + 4);
+        const auto* textStart = reinterpret_cast<const char*> (data + headerSize);
+        const std::string text (textStart, strnlen (textStart, std::min ((std::size_t) lengthField, size - headerSize)));
 
-        if (textLength <= 0)
+        if (! isUtf8 (text))
             return false;
 
-        const auto* textStart = reinterpret_cast<const char*> (bytes + headerSize);
-        const auto textSize = juce::jmin (sizeInBytes - headerSize, (int) textLength);
+        pugi::xml_document document;
 
-        // The framework's parser is not safe on malformed UTF-8, nor on a processing
-        // instruction after the declaration, so such text is refused first.
-        if (! juce::CharPointer_UTF8::isValidString (textStart, textSize))
+        if (! document.load_buffer (text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8))
             return false;
 
-        const auto text = juce::String::fromUTF8 (textStart, textSize);
-        const auto trimmed = text.trimStart();
-
-        if ((trimmed.startsWith ("<?") ? trimmed.fromFirstOccurrenceOf ("?>", false, false) : trimmed).contains ("<?"))
-            return false;
-
-        const auto document = juce::parseXML (text);
-        return document != nullptr && document->getTagName().equalsIgnoreCase ("Bassmerge");
+        return strcasecmp (document.document_element().name(), "Bassmerge") == 0;
     }
 
     /** Null when every parameter is finite and inside its range, else what is wrong. */
@@ -75,8 +100,8 @@ namespace stateblob
         return nullptr;
     }
 
-    /** Sets a parameter to a plain value as a host would. */
-    inline void setRaw (BassmergeProcessor& processor, juce::StringRef id, float value)
+    /** Sets a parameter to a plain value through the parameter, as a host would. */
+    inline void setPlainValue (BassmergeProcessor& processor, juce::StringRef id, float value)
     {
         auto* parameter = processor.parameters.getParameter (id);
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));

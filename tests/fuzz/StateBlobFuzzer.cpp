@@ -1,14 +1,17 @@
-// Feeds arbitrary bytes to setStateInformation and checks what the next save holds:
-// nothing crashes or reads out of bounds (the sanitizers see to that), every parameter
-// stays finite and inside its range, and a blob that restoring must reject changes
-// nothing at all.
+// Feeds arbitrary bytes to setStateInformation and checks what follows: nothing crashes,
+// reads out of bounds or is undefined (the sanitizers see to that), every parameter stays
+// finite and inside its range, a blob that cannot hold a state changes nothing, and what
+// is saved next restores into a fresh processor that saves the same bytes again.
 
 #include "StateBlobChecks.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
+#include <limits>
+
+extern "C" int LLVMFuzzerInitialize (int* argc, char*** argv);
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size);
 
 namespace
 {
@@ -22,10 +25,10 @@ namespace
         {
             // A state other than the defaults, so that a restore that quietly resets
             // something shows in the comparison.
-            stateblob::setRaw (processor, "freq", 273.0f);
-            stateblob::setRaw (processor, "slope", 2.0f);
-            stateblob::setRaw (processor, "width", 37.0f);
-            stateblob::setRaw (processor, "listen", 1.0f);
+            stateblob::setPlainValue (processor, "freq", 273.0f);
+            stateblob::setPlainValue (processor, "slope", 2.0f);
+            stateblob::setPlainValue (processor, "width", 37.0f);
+            stateblob::setPlainValue (processor, "listen", 1.0f);
             processor.getStateInformation (baseline);
         }
     };
@@ -44,6 +47,42 @@ namespace
         std::fprintf (stderr, "state fuzzer: %s\n", what);
         std::abort();
     }
+
+    juce::MemoryBlock save (BassmergeProcessor& processor)
+    {
+        juce::MemoryBlock block;
+        processor.getStateInformation (block);
+        return block;
+    }
+
+    void restore (BassmergeProcessor& processor, const juce::MemoryBlock& block)
+    {
+        processor.setStateInformation (block.getData(), (int) block.getSize());
+    }
+
+    bool haveSameValues (const BassmergeProcessor& a, const BassmergeProcessor& b)
+    {
+        for (const auto* id : { "freq", "slope", "width", "listen" })
+            if (a.parameters.getRawParameterValue (id)->load() != b.parameters.getRawParameterValue (id)->load())
+                return false;
+
+        return true;
+    }
+
+    /** What is saved after any restore is a state: a fresh processor takes it, holds the
+        same values and saves the same bytes.
+    */
+    void checkSavedStateRoundTrips (BassmergeProcessor& processor, const juce::MemoryBlock& saved)
+    {
+        BassmergeProcessor fresh;
+        restore (fresh, saved);
+
+        if (! haveSameValues (fresh, processor))
+            fail ("a saved state restored into a fresh processor gives other values");
+
+        if (save (fresh) != saved)
+            fail ("a saved state restored into a fresh processor saves other bytes");
+    }
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
@@ -57,22 +96,20 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     auto& processor = session->processor;
 
     // Every input starts from the same state, so that each run can be replayed alone.
-    processor.setStateInformation (session->baseline.getData(), (int) session->baseline.getSize());
+    restore (processor, session->baseline);
+    const auto before = save (processor);
 
-    juce::MemoryBlock before;
-    processor.getStateInformation (before);
-
-    const auto sizeInBytes = (int) juce::jmin (size, (std::size_t) std::numeric_limits<int>::max());
+    const auto sizeInBytes = (int) std::min (size, (std::size_t) std::numeric_limits<int>::max());
     processor.setStateInformation (data, sizeInBytes);
-
-    juce::MemoryBlock after;
-    processor.getStateInformation (after);
+    const auto after = save (processor);
 
     if (const auto* problem = stateblob::findParameterOutOfRange (processor))
         fail (problem);
 
-    if (! stateblob::restoreAccepts (data, sizeInBytes) && after != before)
-        fail ("a rejected blob changed the saved state");
+    if (! stateblob::mayHoldAState (data, (std::size_t) sizeInBytes) && after != before)
+        fail ("a blob that cannot hold a state changed the saved state");
+
+    checkSavedStateRoundTrips (processor, after);
 
     if (++runsSinceSweep == runsPerPoolSweep)
     {
