@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 
 using namespace host;
@@ -44,6 +45,43 @@ namespace
         return value;
     }
 
+    Bytes fromHex (const std::string& hex)
+    {
+        Bytes bytes;
+
+        for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+            bytes.push_back ((std::uint8_t) std::stoul (hex.substr (i, 2), nullptr, 16));
+
+        return bytes;
+    }
+
+    Bytes concatenated (Bytes first, const Bytes& second)
+    {
+        first.insert (first.end(), second.begin(), second.end());
+        return first;
+    }
+
+    /** A private block around some data as the wrapper lays it out: eight zero bytes, the
+        data, a 64-bit little-endian size field, the marker.
+    */
+    Bytes privateBlock (const Bytes& data, std::uint64_t sizeField)
+    {
+        Bytes block (8, 0);
+        block.insert (block.end(), data.begin(), data.end());
+
+        for (int shift = 0; shift < 64; shift += 8)
+            block.push_back ((std::uint8_t) (sizeField >> shift));
+
+        block.insert (block.end(), privateDataMarker.begin(), privateDataMarker.end());
+        return block;
+    }
+
+    constexpr std::size_t privateBlockOverhead = 8 + 8 + 15;
+
+    /** A processor blob that sets the crossover to 250 Hz and nothing else. */
+    const Bytes freq250Blob = stateBlob ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Bassmerge><PARAM id=\"freq\" value=\"250.0\"/></Bassmerge>");
+    const double freq250Normalised = std::pow (230.0 / 480.0, 0.4418845772743225);
+
     bool contains (const Bytes& bytes, const std::string& text)
     {
         return std::search (bytes.begin(), bytes.end(), text.begin(), text.end()) != bytes.end();
@@ -75,6 +113,26 @@ namespace
             StereoBuffer silence (64), output (64);
             ASSERT_EQ (session.process (silence, output, &changes), kResultOk);
             plugin.updateControllerFromComponent();
+        }
+
+        /** The crossover at 0.75, listen and the framework's bypass on: a state that a
+            restore which wrongly reads or resets anything would visibly change.
+        */
+        std::unique_ptr<PluginInstance> movedAwayFromDefaults() const
+        {
+            auto plugin = std::make_unique<PluginInstance> (*factory);
+            automate (*plugin, { { freq, 0.75 }, { listen, 1.0 }, { bypass, 1.0 } });
+            return plugin;
+        }
+
+        /** The wrapper's private data as it saves it, with the bypass switch on or off. */
+        Bytes savedPrivateData (bool bypassed) const
+        {
+            PluginInstance plugin (*factory);
+            automate (plugin, { { bypass, bypassed ? 1.0 : 0.0 } });
+            const auto state = plugin.saveState();
+            const auto dataStart = state.begin() + (long) stateBlob (defaultStateText).size() + 8;
+            return { dataStart, state.end() - (long) (8 + privateDataMarker.size()) };
         }
     };
 } // namespace
@@ -140,23 +198,118 @@ TEST_F (HostStateTest, AStateWithoutSomeParametersKeepsThemAcrossSaves)
 
 TEST_F (HostStateTest, UnreadableStatesChangeNothing)
 {
-    PluginInstance plugin (*factory);
-    automate (plugin, { { 0, 0.75 }, { 3, 1.0 } });
-    const auto before = plugin.saveState();
-    const auto valuesBefore = normalisedValues (plugin);
+    const auto plugin = movedAwayFromDefaults();
+    const auto before = plugin->saveState();
+    const auto valuesBefore = normalisedValues (*plugin);
 
     const std::pair<const char*, Bytes> states[] = {
         { "empty stream", {} },
         { "another plug-in's state", stateBlob ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Other><PARAM id=\"freq\" value=\"20.0\"/></Other>") },
         { "not XML", stateBlob ("freq=20") },
         { "too short", { 'V', 'C', '2', '!', 0, 0, 0 } },
+        // A private block's size field of 50 000 000 in a 36-byte stream.
+        { "private block far larger than the stream", fromHex ("56433221040000003c612f3e0080f0fa02000000004a5543455072697661746544617461") },
     };
 
     for (const auto& [description, state] : states)
     {
         SCOPED_TRACE (description);
-        plugin.restoreState (state);
-        EXPECT_EQ (normalisedValues (plugin), valuesBefore);
-        EXPECT_EQ (plugin.saveState(), before);
+        plugin->restoreState (state);
+        EXPECT_EQ (normalisedValues (*plugin), valuesBefore);
+        EXPECT_EQ (plugin->saveState(), before);
+    }
+}
+
+TEST_F (HostStateTest, APrivateBlockWhoseSizeDoesNotFitIsHandedOnAsTheProcessorsData)
+{
+    // The processor's blob reads its own length field, so bytes after it do not stop it from
+    // restoring: 250 Hz shows that the processor was handed the stream as it came.
+    const auto total = freq250Blob.size() + privateBlockOverhead;
+    const auto largestThatFits = total - privateBlockOverhead;
+
+    const struct
+    {
+        const char* description;
+        std::uint64_t sizeField;
+        bool processorRestores;
+    } cases[] = {
+        { "zero: an empty block", 0, true },
+        { "the largest that fits: the block is the whole stream", largestThatFits, false },
+        { "one byte more than fits", largestThatFits + 1, true },
+        { "the stream's size", total, true },
+        { "50 000 000", 50'000'000, true },
+        { "2^63", std::uint64_t { 1 } << 63, true },
+        { "2^64 - 1", ~std::uint64_t { 0 }, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.description);
+        const auto plugin = movedAwayFromDefaults();
+        const auto before = plugin->saveState();
+        auto expected = normalisedValues (*plugin);
+
+        if (c.processorRestores)
+            expected[freq] = freq250Normalised;
+
+        const auto state = concatenated (freq250Blob, privateBlock ({}, c.sizeField));
+        ASSERT_EQ (state.size(), total);
+        plugin->restoreState (state);
+
+        const auto values = normalisedValues (*plugin);
+        ASSERT_EQ (values.size(), expected.size());
+
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            EXPECT_NEAR (values[i], expected[i], 1e-6) << "parameter " << i;
+
+        if (! c.processorRestores)
+            EXPECT_EQ (plugin->saveState(), before);
+    }
+}
+
+TEST_F (HostStateTest, OnlyTheWrappersOwnPrivateDataSetsTheBypass)
+{
+    const auto bypassOn = savedPrivateData (true);
+    const auto bypassOff = savedPrivateData (false);
+    ASSERT_NE (bypassOn, bypassOff);
+
+    // A tree reader given the private data would recurse once per level of this nesting.
+    Bytes deeplyNested (bypassOff.begin(), bypassOff.end() - 1);
+    deeplyNested.push_back (1);
+    deeplyNested.push_back (1);
+
+    for (int level = 0; level < 500'000; ++level)
+        deeplyNested.insert (deeplyNested.end(), { 'a', 0, 0, 1, 1 });
+
+    Bytes cutShort (bypassOn.begin(), bypassOn.end() - 1);
+
+    const struct
+    {
+        const char* description;
+        Bytes data;
+        double bypassAfter; // the instance starts bypassed
+    } cases[] = {
+        { "the wrapper's data for bypass off", bypassOff, 0.0 },
+        { "the wrapper's data for bypass on", bypassOn, 1.0 },
+        { "the data for bypass on, cut short by a byte", cutShort, 1.0 },
+        { "trees nested 500 000 levels deep", deeplyNested, 1.0 },
+        { "text", { 'B', 'y', 'p', 'a', 's', 's', '=', '0' }, 1.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.description);
+        const auto plugin = movedAwayFromDefaults();
+        auto expected = normalisedValues (*plugin);
+        expected[freq] = freq250Normalised;
+        expected[bypass] = c.bypassAfter;
+
+        plugin->restoreState (concatenated (freq250Blob, privateBlock (c.data, c.data.size())));
+
+        const auto values = normalisedValues (*plugin);
+        ASSERT_EQ (values.size(), expected.size());
+
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            EXPECT_NEAR (values[i], expected[i], 1e-6) << "parameter " << i;
     }
 }
