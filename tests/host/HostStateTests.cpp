@@ -82,6 +82,14 @@ namespace
     const Bytes freq250Blob = stateBlob ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Bassmerge><PARAM id=\"freq\" value=\"250.0\"/></Bassmerge>");
     const double freq250Normalised = std::pow (230.0 / 480.0, 0.4418845772743225);
 
+    void expectValuesNear (const std::vector<double>& values, const std::vector<double>& expected)
+    {
+        ASSERT_EQ (values.size(), expected.size());
+
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            EXPECT_NEAR (values[i], expected[i], 1e-6) << "parameter " << i;
+    }
+
     bool contains (const Bytes& bytes, const std::string& text)
     {
         return std::search (bytes.begin(), bytes.end(), text.begin(), text.end()) != bytes.end();
@@ -90,16 +98,6 @@ namespace
     struct HostStateTest : testing::Test
     {
         IPtr<IPluginFactory> factory = bassmergeModule().getFactory();
-
-        static std::vector<double> normalisedValues (const PluginInstance& plugin)
-        {
-            std::vector<double> values;
-
-            for (int index = 0; index < plugin.controller().getParameterCount(); ++index)
-                values.push_back (plugin.controller().getParamNormalized (plugin.parameterId (index)));
-
-            return values;
-        }
 
         /** Moves parameters as a host's automation does: in the changes of a processed block. */
         static void automate (PluginInstance& plugin, const std::vector<std::pair<int, double>>& indexAndValue)
@@ -168,11 +166,7 @@ TEST_F (HostStateTest, ASecondInstanceRestoresEveryParameter)
     ASSERT_EQ (restored.restoreState (saved), kResultTrue);
 
     const std::vector<double> expected { 0.75, 1.0, 0.25, 1.0, 1.0 };
-    const auto values = normalisedValues (restored);
-    ASSERT_EQ (values.size(), expected.size());
-
-    for (std::size_t i = 0; i < expected.size(); ++i)
-        EXPECT_NEAR (values[i], expected[i], 1e-6) << "parameter " << i;
+    expectValuesNear (restored.normalisedValues(), expected);
 
     EXPECT_EQ (restored.saveState(), saved);
 }
@@ -189,7 +183,7 @@ TEST_F (HostStateTest, AStateWithoutSomeParametersKeepsThemAcrossSaves)
     PluginInstance fresh (*factory);
     ASSERT_EQ (fresh.restoreState (plugin.saveState()), kResultTrue);
 
-    const auto values = normalisedValues (fresh);
+    const auto values = fresh.normalisedValues();
     EXPECT_NEAR (values[0], std::pow (230.0 / 480.0, 0.4418845772743225), 1e-6);
     EXPECT_NEAR (values[1], 0.5, 1e-6);
     EXPECT_NEAR (values[2], 0.25, 1e-6);
@@ -200,7 +194,7 @@ TEST_F (HostStateTest, UnreadableStatesChangeNothing)
 {
     const auto plugin = movedAwayFromDefaults();
     const auto before = plugin->saveState();
-    const auto valuesBefore = normalisedValues (*plugin);
+    const auto valuesBefore = plugin->normalisedValues();
 
     const std::pair<const char*, Bytes> states[] = {
         { "empty stream", {} },
@@ -215,7 +209,7 @@ TEST_F (HostStateTest, UnreadableStatesChangeNothing)
     {
         SCOPED_TRACE (description);
         plugin->restoreState (state);
-        EXPECT_EQ (normalisedValues (*plugin), valuesBefore);
+        EXPECT_EQ (plugin->normalisedValues(), valuesBefore);
         EXPECT_EQ (plugin->saveState(), before);
     }
 }
@@ -247,7 +241,7 @@ TEST_F (HostStateTest, APrivateBlockWhoseSizeDoesNotFitIsHandedOnAsTheProcessors
         SCOPED_TRACE (c.description);
         const auto plugin = movedAwayFromDefaults();
         const auto before = plugin->saveState();
-        auto expected = normalisedValues (*plugin);
+        auto expected = plugin->normalisedValues();
 
         if (c.processorRestores)
             expected[freq] = freq250Normalised;
@@ -256,11 +250,7 @@ TEST_F (HostStateTest, APrivateBlockWhoseSizeDoesNotFitIsHandedOnAsTheProcessors
         ASSERT_EQ (state.size(), total);
         plugin->restoreState (state);
 
-        const auto values = normalisedValues (*plugin);
-        ASSERT_EQ (values.size(), expected.size());
-
-        for (std::size_t i = 0; i < expected.size(); ++i)
-            EXPECT_NEAR (values[i], expected[i], 1e-6) << "parameter " << i;
+        expectValuesNear (plugin->normalisedValues(), expected);
 
         if (! c.processorRestores)
             EXPECT_EQ (plugin->saveState(), before);
@@ -300,16 +290,12 @@ TEST_F (HostStateTest, OnlyTheWrappersOwnPrivateDataSetsTheBypass)
     {
         SCOPED_TRACE (c.description);
         const auto plugin = movedAwayFromDefaults();
-        auto expected = normalisedValues (*plugin);
+        auto expected = plugin->normalisedValues();
         expected[freq] = freq250Normalised;
         expected[bypass] = c.bypassAfter;
 
         plugin->restoreState (concatenated (freq250Blob, privateBlock (c.data, c.data.size())));
 
-        const auto values = normalisedValues (*plugin);
-        ASSERT_EQ (values.size(), expected.size());
-
-        for (std::size_t i = 0; i < expected.size(); ++i)
-            EXPECT_NEAR (values[i], expected[i], 1e-6) << "parameter " << i;
+        expectValuesNear (plugin->normalisedValues(), expected);
     }
 }
