@@ -76,7 +76,7 @@ namespace
         return block;
     }
 
-    constexpr std::size_t privateBlockOverhead = 8 + 8 + 15;
+    const std::size_t privateBlockOverhead = 8 + 8 + privateDataMarker.size();
 
     /** A processor blob that sets the crossover to 250 Hz and nothing else. */
     const Bytes freq250Blob = stateBlob ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Bassmerge><PARAM id=\"freq\" value=\"250.0\"/></Bassmerge>");
@@ -184,7 +184,7 @@ TEST_F (HostStateTest, AStateWithoutSomeParametersKeepsThemAcrossSaves)
     ASSERT_EQ (fresh.restoreState (plugin.saveState()), kResultTrue);
 
     const auto values = fresh.normalisedValues();
-    EXPECT_NEAR (values[0], std::pow (230.0 / 480.0, 0.4418845772743225), 1e-6);
+    EXPECT_NEAR (values[0], freq250Normalised, 1e-6);
     EXPECT_NEAR (values[1], 0.5, 1e-6);
     EXPECT_NEAR (values[2], 0.25, 1e-6);
     EXPECT_NEAR (values[3], 1.0, 1e-6);
