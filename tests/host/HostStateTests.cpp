@@ -203,6 +203,10 @@ TEST_F (HostStateTest, UnreadableStatesChangeNothing)
         { "too short", { 'V', 'C', '2', '!', 0, 0, 0 } },
         // A private block's size field of 50 000 000 in a 36-byte stream.
         { "private block far larger than the stream", fromHex ("56433221040000003c612f3e0080f0fa02000000004a5543455072697661746544617461") },
+        // Blobs that have broken the processor's own reading.
+        { "overlong UTF-8 forms, no magic", fromHex ("3221be000101000009c1ad2fc1adc1adc1adc1adc1adc1ad65c1ad65") },
+        { "value text with a long exponent", fromHex ("56433221223f3e203c426173736d657267653e3c502069643d22667265712276616c75653d22336534363530303132313733223e3c2f") },
+        { "character reference cut off at the end", fromHex ("56433221be6d00003c643e262358") },
     };
 
     for (const auto& [description, state] : states)
@@ -297,5 +301,33 @@ TEST_F (HostStateTest, OnlyTheWrappersOwnPrivateDataSetsTheBypass)
         plugin->restoreState (concatenated (freq250Blob, privateBlock (c.data, c.data.size())));
 
         expectValuesNear (plugin->normalisedValues(), expected);
+    }
+}
+
+TEST_F (HostStateTest, WhatARestoreLeavesSavesEveryValueAndRestoresIdenticallyInAFreshInstance)
+{
+    // Shapes the module fuzzer found: values the restore took without changing a parameter,
+    // and parameters the blob does not name or gives no value.
+    const std::pair<const char*, std::string> bodies[] = {
+        { "listen far above its range while already on", "<PARAM id=\"listen\" value=\"200.0\"/>" },
+        { "slope without a value while at its default", "<PARAM id=\"slope\"/>" },
+        { "only width", "<PARAM id=\"width\" value=\"37.0\"/>" },
+    };
+
+    for (const auto& [description, body] : bodies)
+    {
+        SCOPED_TRACE (description);
+        const auto plugin = movedAwayFromDefaults();
+        ASSERT_EQ (plugin->restoreState (stateBlob ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Bassmerge>" + body + "</Bassmerge>")),
+                   kResultTrue);
+        const auto saved = plugin->saveState();
+
+        for (const auto* id : { "freq", "listen", "slope", "width" })
+            EXPECT_TRUE (contains (saved, "<PARAM id=\"" + std::string (id) + "\" value=\"")) << id;
+
+        PluginInstance fresh (*factory);
+        ASSERT_EQ (fresh.restoreState (saved), kResultTrue);
+        EXPECT_EQ (fresh.saveState(), saved);
+        EXPECT_EQ (fresh.normalisedValues(), plugin->normalisedValues());
     }
 }
