@@ -57,7 +57,7 @@ asan_build
 # The instrumented module is built too, and the host tests load it: its sanitizer symbols
 # resolve against the runtime that the loading test program carries.
 cmake --build build/asan -j "$jobs" --target bassmerge_tests bassmerge_stress_tests bassmerge_state_fuzzer \
-    bassmerge_host_tests bassmerge_juce_host_tests
+    bassmerge_host_tests bassmerge_juce_host_tests bassmerge_module_state_fuzzer
 run_ctest --test-dir build/asan -j "$jobs"
 
 #-------------------------------------------------------------------------------
@@ -73,6 +73,19 @@ run_headless build/asan/tests/fuzz/bassmerge_state_fuzzer \
     -seed=20261231 -runs=50000 -timeout=10 -print_final_stats=1 \
     -artifact_prefix=build/asan/fuzz-findings/ \
     build/asan/fuzz-scratch tests/fuzz/corpus
+
+#-------------------------------------------------------------------------------
+stage "Module state fuzzing through IComponent::setState: corpus replay, then a fixed seed and count (libFuzzer)"
+# The sanitized module loaded as a host loads it. The corpus is replayed first; the fixed
+# seed and number of runs (about a minute) make the verdict the same for the same code.
+# Anything found is written to build/asan/module-fuzz-findings/: add it to
+# tests/fuzz/module-corpus and as a case in tests/host/HostStateTests.cpp once fixed.
+rm -rf build/asan/module-fuzz-scratch build/asan/module-fuzz-findings
+mkdir -p build/asan/module-fuzz-scratch build/asan/module-fuzz-findings
+run_headless build/asan/tests/fuzz/bassmerge_module_state_fuzzer \
+    -seed=1 -runs=4000 -timeout=10 -print_final_stats=1 \
+    -artifact_prefix=build/asan/module-fuzz-findings/ \
+    build/asan/module-fuzz-scratch tests/fuzz/module-corpus
 
 #-------------------------------------------------------------------------------
 stage "ThreadSanitizer: audio, host and message threads at once (clang)"

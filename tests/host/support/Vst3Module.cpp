@@ -364,6 +364,16 @@ Vst::ParamID PluginInstance::parameterId (int index) const
     return info.id;
 }
 
+std::vector<double> PluginInstance::normalisedValues() const
+{
+    std::vector<double> values;
+
+    for (int index = 0; index < controllerPtr->getParameterCount(); ++index)
+        values.push_back (controllerPtr->getParamNormalized (parameterId (index)));
+
+    return values;
+}
+
 //==============================================================================
 AudioSession::AudioSession (PluginInstance& instance, double rate, int maxBlockSize)
     : plugin (instance)

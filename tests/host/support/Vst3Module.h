@@ -188,6 +188,9 @@ public:
     /** The controller's parameter identifier at an index of its list. */
     Vst::ParamID parameterId (int index) const;
 
+    /** The controller's normalised value of every parameter, in the order of its list. */
+    std::vector<double> normalisedValues() const;
+
     PluginInstance (const PluginInstance&) = delete;
     PluginInstance& operator= (const PluginInstance&) = delete;
 
