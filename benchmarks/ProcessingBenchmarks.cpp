@@ -233,6 +233,33 @@ namespace
         juce::MidiBuffer midi;
     };
 
+    /** True when the floor's output follows processBlock's for a few blocks of noise with
+        a steady crossover, so that the floor does the work it stands for. */
+    bool floorComputesWhatProcessBlockDoes (int slope)
+    {
+        constexpr int blocksToCompare = 4;
+        constexpr float tolerance = 1.0e-4f;
+
+        NoiseSource caseNoise, floorNoise; // the same noise for both
+        DirectCall direct (slope);
+        PlainLoop floor (slopeStages[slope]);
+        std::vector<float> left (blockSize), right (blockSize);
+
+        for (int block = 0; block < blocksToCompare; ++block)
+        {
+            direct.processBlock (caseNoise);
+            floorNoise.copyNextBlock (left.data(), right.data());
+            floor.process (left.data(), right.data(), blockSize);
+
+            for (int i = 0; i < blockSize; ++i)
+                if (std::abs (left[(size_t) i] - direct.buffer.getSample (0, i)) > tolerance
+                    || std::abs (right[(size_t) i] - direct.buffer.getSample (1, i)) > tolerance)
+                    return false;
+        }
+
+        return true;
+    }
+
     //==============================================================================
     using Clock = std::chrono::steady_clock;
 
@@ -308,6 +335,12 @@ static void ProcessBlock (benchmark::State& state)
 {
     const auto slope = (int) state.range (0);
     const auto ramping = state.range (1) != 0;
+
+    if (! floorComputesWhatProcessBlockDoes (slope))
+    {
+        state.SkipWithError ("the floor's output no longer follows processBlock's");
+        return;
+    }
 
     NoiseSource noise;
     auto direct = std::make_unique<DirectCall> (slope);
