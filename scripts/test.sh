@@ -100,8 +100,8 @@ cmake --build build/rtsan -j "$jobs" --target bassmerge_rtsan_tests
 run_ctest --test-dir build/rtsan -j "$jobs" -L rtsan
 
 #-------------------------------------------------------------------------------
-stage "Benchmarks: processBlock against the plain-loop floor, memory per instance"
-build/test/benchmarks/bassmerge_benchmarks --benchmark_min_time=0.2 --benchmark_counters_tabular=true
+stage "Benchmarks: processBlock beside the plain-loop floor, the wrapper beside processBlock, memory per instance"
+build/test/benchmarks/bassmerge_benchmarks --benchmark_counters_tabular=true
 
 # Every stage above stops the script on a failure, so reaching this line means none failed.
 printf '\nsummary: %d passed, 0 failed, %d skipped\n' "$cases_passed" "$cases_skipped"
