@@ -1,4 +1,5 @@
 #include "processor/BassmergeProcessor.h"
+#include "processor/ExactlyEqual.h"
 #include "processor/StrictUtf8.h"
 
 #include <expat.h>
@@ -233,7 +234,7 @@ namespace
             const auto stored = parameter.convertFrom0to1 (parameter.convertTo0to1 (value));
             const auto next = parameter.convertFrom0to1 (parameter.convertTo0to1 (stored));
 
-            if (next == value)
+            if (exactlyEqual (next, value))
                 break;
 
             value = next;
@@ -266,7 +267,7 @@ namespace
         const auto number = isPlain ? std::optional<double> ((double) value) : readNumber (text);
         const auto held = number ? valueHeldFor (*number, parameter) : currentValue;
 
-        if (! isPlain || (float) *number != held)
+        if (! isPlain || ! exactlyEqual ((float) *number, held))
             child.setProperty (valueProperty, held, nullptr);
     }
 
