@@ -48,7 +48,7 @@ namespace
     constexpr int blocksPerSlice = 8;
     constexpr int samplesPerSlice = blocksPerSlice * blockSize;
     constexpr int warmUpSlices = 16;
-    constexpr benchmark::IterationCount slicePairs = 600;
+    constexpr benchmark::IterationCount slicePairs = 4000;
 
     /** Fresh noise for every block would cost more than the block: a long noise loop is
         read block by block instead, so no block is silent and none repeats soon. */
