@@ -77,13 +77,13 @@ run_headless build/asan/tests/fuzz/bassmerge_state_fuzzer \
 #-------------------------------------------------------------------------------
 stage "Module state fuzzing through IComponent::setState: corpus replay, then a fixed seed and count (libFuzzer)"
 # The sanitized module loaded as a host loads it. The corpus is replayed first; the fixed
-# seed and number of runs (a minute and a half) make the verdict the same for the same code.
+# seed and number of runs (about a minute) make the verdict the same for the same code.
 # Anything found is written to build/asan/module-fuzz-findings/: add it to
 # tests/fuzz/module-corpus and as a case in tests/host/HostStateTests.cpp once fixed.
 rm -rf build/asan/module-fuzz-scratch build/asan/module-fuzz-findings
 mkdir -p build/asan/module-fuzz-scratch build/asan/module-fuzz-findings
 run_headless build/asan/tests/fuzz/bassmerge_module_state_fuzzer \
-    -seed=1 -runs=4000 -timeout=10 -print_final_stats=1 \
+    -seed=20261231 -runs=12000 -timeout=10 -print_final_stats=1 \
     -artifact_prefix=build/asan/module-fuzz-findings/ \
     build/asan/module-fuzz-scratch tests/fuzz/module-corpus
 
