@@ -77,7 +77,7 @@ run_headless build/asan/tests/fuzz/bassmerge_state_fuzzer \
 #-------------------------------------------------------------------------------
 stage "Module state fuzzing through IComponent::setState: corpus replay, then a fixed seed and count (libFuzzer)"
 # The sanitized module loaded as a host loads it. The corpus is replayed first; the fixed
-# seed and number of runs (about a minute) make the verdict the same for the same code.
+# seed and number of runs (a minute or two) make the verdict the same for the same code.
 # Anything found is written to build/asan/module-fuzz-findings/: add it to
 # tests/fuzz/module-corpus and as a case in tests/host/HostStateTests.cpp once fixed.
 rm -rf build/asan/module-fuzz-scratch build/asan/module-fuzz-findings
