@@ -26,12 +26,6 @@ namespace
     constexpr juce::uint32 stateMagic = 0x21324356; // "VC2!" little-endian
     constexpr int headerSize = 8; // the magic and the text length
 
-    juce::uint32 readLittleEndian32 (const unsigned char* bytes)
-    {
-        return (juce::uint32) bytes[0] | ((juce::uint32) bytes[1] << 8) | ((juce::uint32) bytes[2] << 16)
-               | ((juce::uint32) bytes[3] << 24);
-    }
-
     /** The XML text of a state blob, or nothing when the header is not that of one. The
         length field is cut to the data present, and the text ends at a zero byte.
     */
@@ -42,10 +36,10 @@ namespace
 
         const auto* bytes = static_cast<const unsigned char*> (data);
 
-        if (readLittleEndian32 (bytes) != stateMagic)
+        if (juce::ByteOrder::littleEndianInt (bytes) != stateMagic)
             return {};
 
-        const auto length = (juce::int32) readLittleEndian32 (bytes + 4);
+        const auto length = (juce::int32) juce::ByteOrder::littleEndianInt (bytes + 4);
 
         if (length <= 0)
             return {};

@@ -76,8 +76,9 @@ run_headless build/asan/tests/fuzz/bassmerge_state_fuzzer \
 
 #-------------------------------------------------------------------------------
 stage "Module state fuzzing through IComponent::setState: corpus replay, then a fixed seed and count (libFuzzer)"
-# The sanitized module loaded as a host loads it. The corpus is replayed first; the fixed
-# seed and number of runs (a minute or two) make the verdict the same for the same code.
+# The sanitized module loaded as a host loads it. Both corpora are replayed first (the
+# restore's blobs reach the module through the same call); the fixed seed and number of
+# runs (a minute or two) make the verdict the same for the same code.
 # Anything found is written to build/asan/module-fuzz-findings/: add it to
 # tests/fuzz/module-corpus and as a case in tests/host/HostStateTests.cpp once fixed.
 rm -rf build/asan/module-fuzz-scratch build/asan/module-fuzz-findings
@@ -85,7 +86,7 @@ mkdir -p build/asan/module-fuzz-scratch build/asan/module-fuzz-findings
 run_headless build/asan/tests/fuzz/bassmerge_module_state_fuzzer \
     -seed=20261231 -runs=12000 -timeout=10 -print_final_stats=1 \
     -artifact_prefix=build/asan/module-fuzz-findings/ \
-    build/asan/module-fuzz-scratch tests/fuzz/module-corpus
+    build/asan/module-fuzz-scratch tests/fuzz/module-corpus tests/fuzz/corpus
 
 #-------------------------------------------------------------------------------
 stage "ThreadSanitizer: audio, host and message threads at once (clang)"

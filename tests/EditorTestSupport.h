@@ -3,6 +3,7 @@
 #include "editor/BassmergeEditor.h"
 #include "editor/EditorLookAndFeel.h"
 #include "processor/BassmergeProcessor.h"
+#include "support/PlainValue.h"
 #include "support/RecordingContext.h"
 
 #include <gtest/gtest.h>
@@ -177,10 +178,9 @@ namespace EditorTesting
     //==============================================================================
     inline void setParameter (juce::AudioProcessor& processor, const juce::String& id, float plainValue)
     {
-        auto& parameters = dynamic_cast<BassmergeProcessor&> (processor).parameters;
-        auto* parameter = parameters.getParameter (id);
-        ASSERT_NE (parameter, nullptr) << id;
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
+        auto& bassmerge = dynamic_cast<BassmergeProcessor&> (processor);
+        ASSERT_NE (bassmerge.parameters.getParameter (id), nullptr) << id;
+        rig::setPlainValue (bassmerge, id, plainValue);
     }
 
     inline float parameterValue (BassmergeProcessor& processor, const juce::String& id)

@@ -17,12 +17,6 @@ namespace
     Stereo noise (int numSamples, float amplitude, int seed = 1) { return rig::noise (2, numSamples, seed, amplitude); }
 
     /** Sets the plain value through the parameter, as a host's automation does. */
-    void setPlainValue (BassmergeProcessor& processor, juce::StringRef id, float value)
-    {
-        auto* parameter = processor.parameters.getParameter (id);
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-    }
-
     /** Runs the signal through in blocks of the given sizes, repeating the list as needed. */
     Stereo processInBlocks (BassmergeProcessor& processor, const Stereo& input, const std::vector<int>& blockSizes)
     {
@@ -94,8 +88,8 @@ TEST (HostHabits, BlockSizesThatChangeEveryCallGiveTheSameSteadyOutput)
 
         for (auto* processor : { &oneSize, &manySizes })
         {
-            setPlainValue (*processor, "slope", slope);
-            setPlainValue (*processor, "width", 150.0f);
+            rig::setPlainValue (*processor, "slope", slope);
+            rig::setPlainValue (*processor, "width", 150.0f);
             processor->prepareToPlay (sessionRate, 512);
         }
 
@@ -118,8 +112,8 @@ TEST (HostHabits, BlockSizesThatChangeDuringRampsStayCloseToOneBlockSize)
     for (auto* processor : { &oneSize, &manySizes })
     {
         processor->prepareToPlay (sessionRate, 512);
-        setPlainValue (*processor, "freq", 450.0f);
-        setPlainValue (*processor, "width", 10.0f);
+        rig::setPlainValue (*processor, "freq", 450.0f);
+        rig::setPlainValue (*processor, "width", 10.0f);
         outputs[index] = processInBlocks (*processor, input, index == 0 ? std::vector<int> { 512 } : irregularBlockSizes);
         ++index;
     }
@@ -133,12 +127,12 @@ TEST (HostHabits, BlockSizesThatChangeDuringRampsStayCloseToOneBlockSize)
 TEST (HostHabits, PreparingAgainAtAnotherRateKeepsTheStateAndStartsCleanly)
 {
     BassmergeProcessor reactivated;
-    setPlainValue (reactivated, "freq", 300.0f);
-    setPlainValue (reactivated, "slope", 2.0f);
-    setPlainValue (reactivated, "width", 150.0f);
+    rig::setPlainValue (reactivated, "freq", 300.0f);
+    rig::setPlainValue (reactivated, "slope", 2.0f);
+    rig::setPlainValue (reactivated, "width", 150.0f);
     reactivated.prepareToPlay (44100.0, 256);
     processInBlocks (reactivated, noise (44100, 0.5f, 3), { 256 });
-    setPlainValue (reactivated, "freq", 80.0f); // a ramp is running when the host re-activates
+    rig::setPlainValue (reactivated, "freq", 80.0f); // a ramp is running when the host re-activates
 
     juce::MemoryBlock stateBefore;
     reactivated.getStateInformation (stateBefore);
@@ -182,14 +176,14 @@ TEST_P (HostHabitsExtremes, OutputAndReadingsStayFinite)
         {
             SCOPED_TRACE (testing::Message() << "slope " << slope << ", listen " << listen);
             BassmergeProcessor processor;
-            setPlainValue (processor, "slope", slope);
-            setPlainValue (processor, "listen", listen);
-            setPlainValue (processor, "freq", 500.0f);
+            rig::setPlainValue (processor, "slope", slope);
+            rig::setPlainValue (processor, "listen", listen);
+            rig::setPlainValue (processor, "freq", 500.0f);
             processor.prepareToPlay (sampleRate, 512);
 
             // The crossover sweeps to the bottom of its range and the width to its top.
-            setPlainValue (processor, "freq", 20.0f);
-            setPlainValue (processor, "width", 200.0f);
+            rig::setPlainValue (processor, "freq", 20.0f);
+            rig::setPlainValue (processor, "width", 200.0f);
 
             const auto output = processInBlocks (processor, noise (length, amplitude), irregularBlockSizes);
             EXPECT_FALSE (anyNaN (output));

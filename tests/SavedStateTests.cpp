@@ -1,5 +1,7 @@
 #include "processor/BassmergeProcessor.h"
 #include "processor/StrictUtf8.h"
+#include "support/HexBytes.h"
+#include "support/PlainValue.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
@@ -35,16 +37,6 @@ namespace
         return blobWithHeader ("VC2!", (juce::uint32) text.size(), text);
     }
 
-    std::string fromHex (const std::string& hex)
-    {
-        std::string bytes;
-
-        for (size_t i = 0; i + 1 < hex.size(); i += 2)
-            bytes += (char) std::stoi (hex.substr (i, 2), nullptr, 16);
-
-        return bytes;
-    }
-
     std::string nested (const std::string& name, int depth)
     {
         std::string text;
@@ -65,11 +57,7 @@ namespace
     {
         BassmergeProcessor processor;
 
-        void set (const char* id, float plainValue)
-        {
-            auto* parameter = processor.parameters.getParameter (id);
-            parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
-        }
+        void set (const char* id, float plainValue) { rig::setPlainValue (processor, id, plainValue); }
 
         void setNonDefaults()
         {

@@ -76,10 +76,10 @@ int main (int argc, char** argv)
     for (const auto& setting : savedSettings)
     {
         BassmergeProcessor processor;
-        stateblob::setPlainValue (processor, "freq", setting.freq);
-        stateblob::setPlainValue (processor, "slope", setting.slope);
-        stateblob::setPlainValue (processor, "width", setting.width);
-        stateblob::setPlainValue (processor, "listen", setting.listen);
+        rig::setPlainValue (processor, "freq", setting.freq);
+        rig::setPlainValue (processor, "slope", setting.slope);
+        rig::setPlainValue (processor, "width", setting.width);
+        rig::setPlainValue (processor, "listen", setting.listen);
 
         juce::MemoryBlock blob;
         processor.getStateInformation (blob);

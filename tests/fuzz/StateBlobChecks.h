@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/BassmergeProcessor.h"
+#include "tests/support/PlainValue.h"
 
 #include <pugixml.hpp>
 
@@ -98,12 +99,5 @@ namespace stateblob
         }
 
         return nullptr;
-    }
-
-    /** Sets a parameter to a plain value through the parameter, as a host would. */
-    inline void setPlainValue (BassmergeProcessor& processor, juce::StringRef id, float value)
-    {
-        auto* parameter = processor.parameters.getParameter (id);
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
     }
 } // namespace stateblob

@@ -25,10 +25,10 @@ namespace
         {
             // A state other than the defaults, so that a restore that quietly resets
             // something shows in the comparison.
-            stateblob::setPlainValue (processor, "freq", 273.0f);
-            stateblob::setPlainValue (processor, "slope", 2.0f);
-            stateblob::setPlainValue (processor, "width", 37.0f);
-            stateblob::setPlainValue (processor, "listen", 1.0f);
+            rig::setPlainValue (processor, "freq", 273.0f);
+            rig::setPlainValue (processor, "slope", 2.0f);
+            rig::setPlainValue (processor, "width", 37.0f);
+            rig::setPlainValue (processor, "listen", 1.0f);
             processor.getStateInformation (baseline);
         }
     };

@@ -1,3 +1,4 @@
+#include "HexBytes.h"
 #include "Vst3Module.h"
 
 #include <gtest/gtest.h>
@@ -43,16 +44,6 @@ namespace
             value = (value << 8) | bytes[i];
 
         return value;
-    }
-
-    Bytes fromHex (const std::string& hex)
-    {
-        Bytes bytes;
-
-        for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
-            bytes.push_back ((std::uint8_t) std::stoul (hex.substr (i, 2), nullptr, 16));
-
-        return bytes;
     }
 
     Bytes concatenated (Bytes first, const Bytes& second)
@@ -202,11 +193,11 @@ TEST_F (HostStateTest, UnreadableStatesChangeNothing)
         { "not XML", stateBlob ("freq=20") },
         { "too short", { 'V', 'C', '2', '!', 0, 0, 0 } },
         // A private block's size field of 50 000 000 in a 36-byte stream.
-        { "private block far larger than the stream", fromHex ("56433221040000003c612f3e0080f0fa02000000004a5543455072697661746544617461") },
+        { "private block far larger than the stream", fromHex<Bytes> ("56433221040000003c612f3e0080f0fa02000000004a5543455072697661746544617461") },
         // Blobs that have broken the processor's own reading.
-        { "overlong UTF-8 forms, no magic", fromHex ("3221be000101000009c1ad2fc1adc1adc1adc1adc1adc1ad65c1ad65") },
-        { "value text with a long exponent", fromHex ("56433221223f3e203c426173736d657267653e3c502069643d22667265712276616c75653d22336534363530303132313733223e3c2f") },
-        { "character reference cut off at the end", fromHex ("56433221be6d00003c643e262358") },
+        { "overlong UTF-8 forms, no magic", fromHex<Bytes> ("3221be000101000009c1ad2fc1adc1adc1adc1adc1adc1ad65c1ad65") },
+        { "value text with a long exponent", fromHex<Bytes> ("56433221223f3e203c426173736d657267653e3c502069643d22667265712276616c75653d22336534363530303132313733223e3c2f") },
+        { "character reference cut off at the end", fromHex<Bytes> ("56433221be6d00003c643e262358") },
     };
 
     for (const auto& [description, state] : states)

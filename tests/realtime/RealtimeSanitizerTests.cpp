@@ -37,12 +37,6 @@ namespace
 
 #pragma clang diagnostic pop
 
-    void setPlainValue (BassmergeProcessor& processor, juce::StringRef id, float value)
-    {
-        auto* parameter = processor.parameters.getParameter (id);
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-    }
-
     using Session = std::tuple<double, int>; // sample rate, block size
 
     std::string describe (const testing::TestParamInfo<Session>& info)
@@ -91,19 +85,19 @@ TEST_P (RealtimeSanitizerPaths, EverySlopeListenAndRampStaysRealtimeSafe)
         for (const auto listen : { 0.0f, 1.0f })
         {
             SCOPED_TRACE (testing::Message() << "slope " << slope << ", listen " << listen);
-            setPlainValue (processor, "slope", slope);
-            setPlainValue (processor, "listen", listen);
+            rig::setPlainValue (processor, "slope", slope);
+            rig::setPlainValue (processor, "listen", listen);
 
             processBlocks (2); // steady
 
-            setPlainValue (processor, "freq", processor.parameters.getRawParameterValue ("freq")->load() < 200.0f ? 400.0f : 40.0f);
+            rig::setPlainValue (processor, "freq", processor.parameters.getRawParameterValue ("freq")->load() < 200.0f ? 400.0f : 40.0f);
             processBlocks (blocksPerRamp()); // crossover ramp
 
-            setPlainValue (processor, "width", processor.parameters.getRawParameterValue ("width")->load() < 100.0f ? 180.0f : 20.0f);
+            rig::setPlainValue (processor, "width", processor.parameters.getRawParameterValue ("width")->load() < 100.0f ? 180.0f : 20.0f);
             processBlocks (blocksPerRamp()); // width ramp
 
-            setPlainValue (processor, "freq", 120.0f);
-            setPlainValue (processor, "width", 100.0f);
+            rig::setPlainValue (processor, "freq", 120.0f);
+            rig::setPlainValue (processor, "width", 100.0f);
             processBlocks (blocksPerRamp()); // both at once
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/BassmergeProcessor.h"
+#include "tests/support/PlainValue.h"
 
 #include <gtest/gtest.h>
 
@@ -169,11 +170,7 @@ namespace rig
         juce::MidiBuffer midi;
 
         /** Sets a plain value the way a host does, through the normalised value. */
-        void set (juce::StringRef id, float plainValue)
-        {
-            auto* parameter = processor.parameters.getParameter (id);
-            parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
-        }
+        void set (juce::StringRef id, float plainValue) { setPlainValue (processor, id, plainValue); }
 
         /** Stores the raw value directly, for values the normalised round trip cannot hit exactly. */
         void storeRawValue (juce::StringRef id, float rawValue) { processor.parameters.getRawParameterValue (id)->store (rawValue); }
