@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <locale.h>
 #include <optional>
@@ -50,10 +51,49 @@ namespace
     }
 
     //==============================================================================
+    bool isDigit (char c)
+    {
+        return c >= '0' && c <= '9';
+    }
+
+    /** The framework reads an attribute whose name starts with "base64:" as binary data: the
+        text before the first '.' is a byte count, read without an overflow check and
+        allocated at once. Safe for it are a text without a '.' (kept as text) and a count of
+        at most nine digits that the characters after the '.' can hold, six bits each, as
+        the framework writes them.
+    */
+    bool isSafeBinaryText (std::string_view text)
+    {
+        constexpr size_t maxCountDigits = 9;
+        const auto dot = text.find ('.');
+
+        if (dot == std::string_view::npos)
+            return true;
+
+        const auto count = text.substr (0, dot);
+
+        if (count.size() > maxCountDigits || ! std::all_of (count.begin(), count.end(), isDigit))
+            return false;
+
+        std::uint64_t bytes = 0;
+
+        for (auto digit : count)
+            bytes = bytes * 10 + (std::uint64_t) (digit - '0');
+
+        return bytes * 8 <= (std::uint64_t) (text.size() - dot - 1) * 6;
+    }
+
+    bool namesBinaryData (const char* attributeName)
+    {
+        return std::string_view (attributeName).substr (0, 7) == "base64:";
+    }
+
+    //==============================================================================
     /** Reads a document with expat into the elements and attributes it holds; text,
         comments and instructions are dropped, as the parameter tree has no place for them.
         Expat gets the text as UTF-8 whatever its declaration says, reports names and values
-        in UTF-8, and refuses anything that is not well-formed.
+        in UTF-8, and refuses anything that is not well-formed, or that holds binary data
+        the framework cannot read safely.
     */
     class DocumentReader
     {
@@ -106,8 +146,16 @@ namespace
             const auto numSpecified = XML_GetSpecifiedAttributeCount (reader.parser);
 
             for (int i = 0; i + 1 < numSpecified; i += 2)
+            {
+                if (namesBinaryData (attributes[i]) && ! isSafeBinaryText (attributes[i + 1]))
+                {
+                    XML_StopParser (reader.parser, XML_FALSE);
+                    return;
+                }
+
                 element->setAttribute (juce::Identifier (juce::String::fromUTF8 (attributes[i])),
                                        juce::String::fromUTF8 (attributes[i + 1]));
+            }
 
             auto* added = element.get();
 
@@ -128,12 +176,6 @@ namespace
         std::unique_ptr<juce::XmlElement> root;
         std::vector<juce::XmlElement*> open;
     };
-
-    //==============================================================================
-    bool isDigit (char c)
-    {
-        return c >= '0' && c <= '9';
-    }
 
     /** True for a short decimal number such as "120.0", "-1.5e3" or ".5", whose exponent has
         at most four digits. The framework's number reader is safe on such texts (a long
@@ -241,7 +283,7 @@ namespace
         next save writes the value the parameter then holds. A child without a value stands
         for the default. A plain value text stays as it came when it reads as the value held
         (the tree writes back only values that changed); any other text becomes the number
-        it holds, or the current value when it holds none.
+        it holds, or the current value when it holds none, as binary data does.
     */
     void makeValueSafeToRead (juce::ValueTree& child, const juce::RangedAudioParameter& parameter, float currentValue)
     {
@@ -254,7 +296,10 @@ namespace
         const auto& value = child.getProperty (valueProperty);
 
         if (! value.isString())
-            return; // only text goes through the framework's number reader
+        {
+            child.setProperty (valueProperty, currentValue, nullptr); // binary data holds no number
+            return;
+        }
 
         const auto text = value.toString().toStdString();
         const auto isPlain = isPlainNumber (text);

@@ -228,6 +228,12 @@ namespace
         { "a cut-off character reference", fromHex ("56433221be6d00003c643e262358"), -1 },
         { "a private block whose size overruns the blob",
           fromHex ("56433221040000003c612f3e0080f0fa02000000004a5543455072697661746544617461"), -1 },
+
+        // The framework reads an attribute named "base64:..." as binary data, allocating the
+        // byte count in front of its '.' at once, read with no check.
+        { "binary data of a negative size", blob (stateText ("<Bassmerge><PARAM id=\"freq\" base64:value=\"-1.AAAA\"/></Bassmerge>")), -1 },
+        { "binary data of a size past any integer", blob (stateText ("<Bassmerge base64:note=\"99999999999.AAAA\"><PARAM id=\"freq\" value=\"20.0\"/></Bassmerge>")), -1 },
+        { "binary data larger than its text holds", blob (stateText ("<Bassmerge><PARAM id=\"freq\" value=\"20.0\" base64:note=\"100000000.AA\"/></Bassmerge>")), -1 },
     };
 } // namespace
 
@@ -285,6 +291,12 @@ namespace
           { { "freq", 120.0f } } },
         { "an entity from a document type",
           "<!DOCTYPE Bassmerge [<!ENTITY low \"20.0\">]><Bassmerge><PARAM id=\"freq\" value=\"&low;\"/></Bassmerge>",
+          { { "freq", 20.0f } } },
+        { "binary data for a value, which holds no number",
+          "<Bassmerge><PARAM id=\"freq\" base64:value=\"3.AAAA\"/><PARAM id=\"width\" value=\"150\"/></Bassmerge>",
+          { { "width", 150.0f } } },
+        { "binary data beside a parameter, and a binary name with no size",
+          "<Bassmerge base64:note=\"AAAA\"><PARAM id=\"freq\" value=\"20.0\" base64:note=\"2.AAA\"/></Bassmerge>",
           { { "freq", 20.0f } } },
         { "every character of the Unicode range",
           "<Bassmerge note=\"\xc2\x80\xdf\xbf\xe0\xa0\x80\xed\x9f\xbf\xee\x80\x80\xf0\x90\x80\x80\xf4\x8f\xbf\xbd\">"

@@ -198,6 +198,8 @@ TEST_F (HostStateTest, UnreadableStatesChangeNothing)
         { "overlong UTF-8 forms, no magic", fromHex<Bytes> ("3221be000101000009c1ad2fc1adc1adc1adc1adc1adc1ad65c1ad65") },
         { "value text with a long exponent", fromHex<Bytes> ("56433221223f3e203c426173736d657267653e3c502069643d22667265712276616c75653d22336534363530303132313733223e3c2f") },
         { "character reference cut off at the end", fromHex<Bytes> ("56433221be6d00003c643e262358") },
+        { "binary data of a negative size",
+          stateBlob ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Bassmerge><PARAM id=\"freq\" base64:value=\"-1.AAAA\"/></Bassmerge>") },
     };
 
     for (const auto& [description, state] : states)
