@@ -134,9 +134,12 @@ namespace
         {
             auto& reader = *static_cast<DocumentReader*> (userData);
 
+            if (reader.stopped)
+                return;
+
             if (reader.open.size() >= maxDepth)
             {
-                XML_StopParser (reader.parser, XML_FALSE);
+                reader.stop();
                 return;
             }
 
@@ -149,7 +152,7 @@ namespace
             {
                 if (namesBinaryData (attributes[i]) && ! isSafeBinaryText (attributes[i + 1]))
                 {
-                    XML_StopParser (reader.parser, XML_FALSE);
+                    reader.stop();
                     return;
                 }
 
@@ -169,10 +172,22 @@ namespace
 
         static void XMLCALL endElement (void* userData, const XML_Char*)
         {
-            static_cast<DocumentReader*> (userData)->open.pop_back();
+            auto& reader = *static_cast<DocumentReader*> (userData);
+
+            if (! reader.stopped)
+                reader.open.pop_back();
+        }
+
+        // Expat may still report the end of an empty element whose start stopped it, so
+        // the handlers ignore everything from then on.
+        void stop()
+        {
+            stopped = true;
+            XML_StopParser (parser, XML_FALSE);
         }
 
         XML_Parser parser;
+        bool stopped = false;
         std::unique_ptr<juce::XmlElement> root;
         std::vector<juce::XmlElement*> open;
     };

@@ -233,6 +233,7 @@ namespace
         // byte count in front of its '.' at once, read with no check.
         { "binary data of a negative size", blob (stateText ("<Bassmerge><PARAM id=\"freq\" base64:value=\"-1.AAAA\"/></Bassmerge>")), -1 },
         { "binary data of a size past any integer", blob (stateText ("<Bassmerge base64:note=\"99999999999.AAAA\"><PARAM id=\"freq\" value=\"20.0\"/></Bassmerge>")), -1 },
+        { "binary data of a negative size on an empty root", blob (stateText ("<Bassmerge base64:note=\"-1.\"/>")), -1 },
         { "binary data larger than its text holds", blob (stateText ("<Bassmerge><PARAM id=\"freq\" value=\"20.0\" base64:note=\"100000000.AA\"/></Bassmerge>")), -1 },
     };
 } // namespace
