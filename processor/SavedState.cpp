@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <locale.h>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -83,17 +84,29 @@ namespace
         return bytes * 8 <= (std::uint64_t) (text.size() - dot - 1) * 6;
     }
 
-    bool namesBinaryData (const char* attributeName)
+    bool namesBinaryData (std::string_view attributeName)
     {
-        return std::string_view (attributeName).substr (0, 7) == "base64:";
+        return attributeName.substr (0, 7) == "base64:";
+    }
+
+    /** The name the framework's tree gives an attribute's property: binary data, which
+        has a '.' in it, loses the prefix.
+    */
+    std::string_view propertyNameFor (std::string_view attributeName, std::string_view text)
+    {
+        if (namesBinaryData (attributeName) && text.find ('.') != std::string_view::npos)
+            return attributeName.substr (7);
+
+        return attributeName;
     }
 
     //==============================================================================
     /** Reads a document with expat into the elements and attributes it holds; text,
         comments and instructions are dropped, as the parameter tree has no place for them.
         Expat gets the text as UTF-8 whatever its declaration says, reports names and values
-        in UTF-8, and refuses anything that is not well-formed, or that holds binary data
-        the framework cannot read safely.
+        in UTF-8, and refuses anything that is not well-formed, that holds binary data the
+        framework cannot read safely, or whose attributes would give the tree a property
+        twice or one without a name.
     */
     class DocumentReader
     {
@@ -148,9 +161,15 @@ namespace
             // Only what the document states: attribute defaults from a DTD are left out.
             const auto numSpecified = XML_GetSpecifiedAttributeCount (reader.parser);
 
+            // A property the tree holds twice, or under no name, saves other than it reads.
+            std::set<std::string_view> propertyNames;
+
             for (int i = 0; i + 1 < numSpecified; i += 2)
             {
-                if (namesBinaryData (attributes[i]) && ! isSafeBinaryText (attributes[i + 1]))
+                const auto propertyName = propertyNameFor (attributes[i], attributes[i + 1]);
+
+                if ((namesBinaryData (attributes[i]) && ! isSafeBinaryText (attributes[i + 1]))
+                    || propertyName.empty() || ! propertyNames.insert (propertyName).second)
                 {
                     reader.stop();
                     return;

@@ -234,6 +234,9 @@ namespace
         { "binary data of a negative size", blob (stateText ("<Bassmerge><PARAM id=\"freq\" base64:value=\"-1.AAAA\"/></Bassmerge>")), -1 },
         { "binary data of a size past any integer", blob (stateText ("<Bassmerge base64:note=\"99999999999.AAAA\"><PARAM id=\"freq\" value=\"20.0\"/></Bassmerge>")), -1 },
         { "binary data of a negative size on an empty root", blob (stateText ("<Bassmerge base64:note=\"-1.\"/>")), -1 },
+        { "binary data under the name of another attribute",
+          blob (stateText ("<Bassmerge><PARAM id=\"freq\" base64:value=\"0.n\" value=\"20.0\"/></Bassmerge>")), -1 },
+        { "binary data without a name", blob (stateText ("<Bassmerge base64:=\"0.A\"><PARAM id=\"freq\" value=\"20.0\"/></Bassmerge>")), -1 },
         { "binary data larger than its text holds", blob (stateText ("<Bassmerge><PARAM id=\"freq\" value=\"20.0\" base64:note=\"100000000.AA\"/></Bassmerge>")), -1 },
     };
 } // namespace
